@@ -35,6 +35,3 @@ public:
 };
 
 extern TAboutBox *AboutBox;
-
-// Sets a label's caption and sizes the label to it.
-void SetAutoSizeCaption(platform::Label *Label, const QString &Caption);

@@ -3,6 +3,7 @@
 #include "platform/application.h"
 #include "platform/resources.h"
 
+#include <QIcon>
 #include <QWidget>
 
 namespace DvcTestHooks {
@@ -29,4 +30,9 @@ void InitConfigResources()
 {
     Q_INIT_RESOURCE(artwork);
     platform::initResources();
+}
+
+void SetToolIcon(QWidget *Form)
+{
+    Form->setWindowIcon(QIcon(QStringLiteral(":/config/icon.png")));
 }

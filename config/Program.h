@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QWidget;
+
 // Where the configuration tool finds the files that lie beside it, and the few seams the tests
 // use to run the tool's start-up in one process against temporary folders.
 
@@ -13,6 +15,9 @@ QString ProgramFolder();
 
 // Makes the tool's pictures available (the artwork is linked into a static library).
 void InitConfigResources();
+
+// Gives a form of the tool the tool's window icon.
+void SetToolIcon(QWidget *Form);
 
 namespace DvcTestHooks {
 // When not empty, ProgramFolder() gives this folder (ending in '/') instead of the executable's.

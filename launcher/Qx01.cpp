@@ -5,11 +5,11 @@
 #include "Qx05.h"
 
 #include "platform/application.h"
+#include "platform/controls.h"
 #include "platform/shell.h"
 #include "platform/speedbutton.h"
 #include "shared/IniFiles.h"
 
-#include <QFrame>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
@@ -75,36 +75,6 @@ void ResetLauncherState()
     DesktopGeometry = WholeDesktop;
 }
 
-QFont SansSerifFont()
-{
-    QFont Font;
-    Font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    Font.setStyleHint(QFont::SansSerif);
-    Font.setPixelSize(11); // 8 points at 96 dots per inch
-    return Font;
-}
-
-QFont ArialFont(bool Bold)
-{
-    QFont Font;
-    Font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("DejaVu Sans")});
-    Font.setStyleHint(QFont::SansSerif);
-    Font.setPixelSize(11); // 8 points at 96 dots per inch
-    Font.setBold(Bold);
-    return Font;
-}
-
-void SetWorkSpaceColours(QWidget *Form)
-{
-    QPalette Colours = Form->palette();
-    Colours.setColor(QPalette::Window, Colours.color(QPalette::Dark));
-    Colours.setColor(QPalette::WindowText, Qt::black);
-    Form->setPalette(Colours);
-    Form->setAutoFillBackground(true);
-}
-
 const TGlyph DVGlyph {"dv.png", 20, 16, 1};
 const TGlyph ExitGlyph {"exit.png", 32, 16, 2};
 const TGlyph HelpGlyph {"help.png", 20, 16, 1};
@@ -114,16 +84,6 @@ const TGlyph OCRGlyph {"ocr.png", 20, 16, 1};
 const TGlyph CabinetGlyph {"cabinet.png", 16, 16, 1};
 const TGlyph ConfigGlyph {"config.png", 20, 16, 1};
 const TGlyph QBarGlyph {"qbar.png", 23, 17, 1};
-
-QFrame *NewPanel(QWidget *Parent, const char *Name, const QRect &Bounds)
-{
-    auto *Panel = new QFrame(Parent);
-    Panel->setObjectName(QString::fromLatin1(Name));
-    Panel->setGeometry(Bounds);
-    Panel->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Panel->setLineWidth(1);
-    return Panel;
-}
 
 platform::SpeedButton *NewBarButton(QWidget *Owner, const char *Name, const TGlyph &Glyph,
                                     bool Visible)
@@ -153,7 +113,7 @@ TQuixbarForm::TQuixbarForm()
     Colours.setColor(QPalette::Window, Qt::black);
     setPalette(Colours);
     setAutoFillBackground(true);
-    setFont(SansSerifFont());
+    setFont(platform::sansSerifFont(platform::Pt8));
     setWindowIcon(QIcon(QStringLiteral(":/launcher/icon.png")));
     platform::setHint(this, QStringLiteral("Halvane Quixbar"));
     move(10, 11);

@@ -2,13 +2,11 @@
 
 #include "platform/form.h"
 
-#include <QFont>
 #include <QRect>
 #include <QString>
 
 #include <functional>
 
-class QFrame;
 class QTimer;
 namespace platform {
 class SpeedButton;
@@ -53,15 +51,6 @@ extern std::function<QRect()> DesktopGeometry;
 
 // Puts the launcher state and the replaceable functions above back as a fresh process has them.
 void ResetLauncherState();
-
-// The launcher's fonts at the pixel size they were designed for, in an available family.
-QFont SansSerifFont(); // the forms' font
-QFont ArialFont(bool Bold); // the About and Credits texts
-// The About and Credits boxes: the colour of the application work space, with black text.
-void SetWorkSpaceColours(QWidget *Form);
-
-// A panel of the About and Credits boxes: a thin single line, without a bevel.
-QFrame *NewPanel(QWidget *Parent, const char *Name, const QRect &Bounds);
 
 // The glyph of a bar button: its picture in the launcher's artwork, its size in pixels, and how
 // many images lie side by side in it.

@@ -2,6 +2,7 @@
 
 #include "Qx01.h"
 
+#include "platform/controls.h"
 #include "platform/speedbutton.h"
 
 #include <QPalette>
@@ -20,7 +21,7 @@ TPositionForm::TPositionForm()
     Colours.setColor(QPalette::Window, Qt::black);
     setPalette(Colours);
     setAutoFillBackground(true);
-    setFont(SansSerifFont());
+    setFont(platform::sansSerifFont(platform::Pt8));
     setClientSize(262, 22);
 
     QBarBtn = NewBarButton(this, "QBarBtn", QBarGlyph, true);

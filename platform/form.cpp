@@ -106,18 +106,8 @@ void Label::setAutoSize(bool on)
 
 void Label::fitCaption()
 {
-    if (!m_autoSize)
-        return;
-    m_fitPending = !isVisible();
-    if (!m_fitPending)
+    if (m_autoSize)
         adjustSize();
-}
-
-void Label::showEvent(QShowEvent *event)
-{
-    QLabel::showEvent(event);
-    if (m_fitPending)
-        fitCaption();
 }
 
 void Label::changeEvent(QEvent *event)

@@ -61,14 +61,11 @@ public:
     QString caption() const { return m_caption; }
 
     // An auto-size label takes the size of its caption, in its font, each time either changes.
-    // While hidden it does so when it is next shown: measuring text loads the font system, which
-    // a program need not wait for before its first window is on the screen.
     void setAutoSize(bool on);
     bool autoSize() const { return m_autoSize; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -76,7 +73,6 @@ private:
 
     QString m_caption;
     bool m_autoSize = false;
-    bool m_fitPending = false;
 };
 
 // Sets the hint (tooltip) of a widget, shown as plain text whatever it holds. The plain text

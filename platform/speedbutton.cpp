@@ -1,8 +1,6 @@
 #include "speedbutton.h"
 
-#include <QApplication>
 #include <QEnterEvent>
-#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -123,31 +121,6 @@ void SpeedButton::leaveEvent(QEvent *event)
     m_hovered = false;
     update();
     QAbstractButton::leaveEvent(event);
-}
-
-QPixmap loadPicture(const QString &path, const QSize &logicalSize)
-{
-    return loadPicture(path, logicalSize, qApp ? qApp->devicePixelRatio() : 1.0);
-}
-
-QPixmap loadPicture(const QString &path, const QSize &logicalSize, qreal screenRatio)
-{
-    QPixmap picture;
-    qreal ratio = 1.0;
-    if (screenRatio > 1.0) {
-        const QFileInfo info(path);
-        const QString sharp = info.path() + QLatin1Char('/') + info.completeBaseName()
-            + QStringLiteral("@2x.") + info.suffix();
-        if (picture.load(sharp))
-            ratio = 2.0;
-    }
-    if (picture.isNull() && !picture.load(path))
-        return {};
-    const QSize deviceSize = logicalSize * ratio;
-    if (picture.size() != deviceSize)
-        picture = picture.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    picture.setDevicePixelRatio(ratio);
-    return picture;
 }
 
 } // namespace platform
