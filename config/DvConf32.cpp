@@ -19,12 +19,12 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Dovrane Configuration"));
     QCoreApplication::setApplicationVersion(QStringLiteral("3.4.2.2c"));
     QCoreApplication::setOrganizationName(QStringLiteral("Halvane Ltd"));
-    InitConfigResources();
+    config::InitConfigResources();
     App.setWindowIcon(QIcon(QStringLiteral(":/config/icon.png")));
 
     int ExitCode = 0;
     try {
-        DvConfStartUp();
+        config::DvConfStartUp();
         App.setTitle(QStringLiteral("Dovrane Configuration 3.4.2.2c"));
         App.run();
     } catch (const std::exception &E) {
@@ -33,7 +33,7 @@ int main(int argc, char **argv)
         ExitCode = 1;
     }
     // The message dialogs belong to no form list of the application; they go before it does.
-    FreeMessageForms();
-    FreeFatalErrorForms();
+    config::FreeMessageForms();
+    config::FreeFatalErrorForms();
     return ExitCode;
 }

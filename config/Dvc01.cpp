@@ -26,6 +26,8 @@
 #include <exception>
 #include <functional>
 
+namespace config {
+
 TDvConfForm *DvConfForm = nullptr;
 
 QString LanguageName;
@@ -461,3 +463,5 @@ void ResetConfigToolForTests()
     VersionNo.clear();
     DvcTestHooks::Reset();
 }
+
+} // namespace config

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace config {
+
 TAboutBox *AboutBox = nullptr;
 
 TAboutBox::TAboutBox()
@@ -75,3 +77,5 @@ void TAboutBox::CreditsButtonClick()
     activateWindow();
     CreditsButton->setFocus();
 }
+
+} // namespace config

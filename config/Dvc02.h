@@ -6,6 +6,8 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 
+namespace config {
+
 // The About box: the product's logo, the user, the company, the version and a notice. The
 // handler that opens it fills its fields.
 class TAboutBox : public platform::Form
@@ -35,3 +37,5 @@ public:
 };
 
 extern TAboutBox *AboutBox;
+
+} // namespace config

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace config {
+
 TCreditsForm *CreditsForm = nullptr;
 
 TCreditsForm::TCreditsForm()
@@ -52,3 +54,5 @@ void TCreditsForm::OKButtonClick()
 {
     close();
 }
+
+} // namespace config

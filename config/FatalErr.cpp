@@ -12,6 +12,8 @@
 
 #include <vector>
 
+namespace config {
+
 TFatalErrorForm *FatalErrorForm = nullptr;
 
 namespace {
@@ -80,3 +82,5 @@ void FreeFatalErrorForms()
     CreatedForms.clear();
     FatalErrorForm = nullptr;
 }
+
+} // namespace config

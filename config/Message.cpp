@@ -12,6 +12,8 @@
 
 #include <vector>
 
+namespace config {
+
 TMessageForm *MessageForm = nullptr;
 platform::ScreenCursor SavedCursor = platform::ScreenCursor::Default;
 
@@ -108,3 +110,5 @@ void FreeMessageForms()
     MessageForm = nullptr;
     SavedCursor = platform::ScreenCursor::Default;
 }
+
+} // namespace config

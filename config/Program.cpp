@@ -6,6 +6,15 @@
 #include <QIcon>
 #include <QWidget>
 
+// The artwork is compiled into this library; a static library needs its resources registered.
+// Q_INIT_RESOURCE names a function at global scope, so it is called from there.
+static void LoadArtwork()
+{
+    Q_INIT_RESOURCE(artwork);
+}
+
+namespace config {
+
 namespace DvcTestHooks {
 QString ProgramFolder;
 std::function<void()> ResolutionReadFault;
@@ -28,7 +37,7 @@ QString ProgramFolder()
 
 void InitConfigResources()
 {
-    Q_INIT_RESOURCE(artwork);
+    LoadArtwork();
     platform::initResources();
 }
 
@@ -36,3 +45,5 @@ void SetToolIcon(QWidget *Form)
 {
     Form->setWindowIcon(QIcon(QStringLiteral(":/config/icon.png")));
 }
+
+} // namespace config

@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace config {
+
 // Where the configuration tool finds the files that lie beside it, and the few seams the tests
 // use to run the tool's start-up in one process against temporary folders.
 
@@ -30,3 +32,5 @@ extern std::function<void()> WelcomeFault;
 // Clears all three.
 void Reset();
 } // namespace DvcTestHooks
+
+} // namespace config

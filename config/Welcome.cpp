@@ -12,6 +12,8 @@
 
 #include <exception>
 
+namespace config {
+
 TWelcomeForm *WelcomeForm = nullptr;
 
 namespace {
@@ -101,3 +103,5 @@ void ResetWelcomeForTests()
 {
     WelcomeForm = nullptr;
 }
+
+} // namespace config

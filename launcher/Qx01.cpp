@@ -15,6 +15,8 @@
 #include <QScreen>
 #include <QTimer>
 
+namespace launcher {
+
 QString LanguageName;
 QString BarAxis;
 int CopierFunctions = 0;
@@ -353,3 +355,5 @@ void TQuixbarForm::QBarBtnMouseUp(Qt::MouseButton /*Button*/, Qt::KeyboardModifi
         }
     }
 }
+
+} // namespace launcher

@@ -12,6 +12,8 @@ namespace platform {
 class SpeedButton;
 }
 
+namespace launcher {
+
 // The launcher state: written by the start-up routine, used by the bar's handlers.
 
 extern QString LanguageName; // section of Qx.Lng that holds the texts
@@ -104,3 +106,5 @@ public:
 };
 
 extern TQuixbarForm *QuixbarForm;
+
+} // namespace launcher

@@ -15,13 +15,16 @@
 #include <QLabel>
 #include <QPushButton>
 
-TQBarForm *QBarForm = nullptr;
-
 // The artwork is compiled into this library; a static library needs its resources registered.
+// Q_INIT_RESOURCE names a function at global scope, so it is called from there.
 static void LoadArtwork()
 {
     Q_INIT_RESOURCE(artwork);
 }
+
+namespace launcher {
+
+TQBarForm *QBarForm = nullptr;
 
 namespace {
 
@@ -173,3 +176,5 @@ void ResetLauncherForTests()
     ResetLauncherState();
     ProgramFolder = RunningProgramFolder;
 }
+
+} // namespace launcher

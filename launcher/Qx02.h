@@ -9,6 +9,8 @@
 class QFrame;
 class QLabel;
 
+namespace launcher {
+
 // The splash picture shown beside the bar for the first seconds. It is the application's main
 // form, hidden but never closed, so it lives for the whole run.
 class TQBarForm : public platform::Form
@@ -41,3 +43,5 @@ void RunLauncher();
 // For tests: deletes every form, forgets them, and puts the launcher state back as a fresh
 // process has it.
 void ResetLauncherForTests();
+
+} // namespace launcher

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QToolTip>
 
+namespace launcher {
+
 TAboutBox *AboutBox = nullptr;
 
 namespace {
@@ -109,3 +111,5 @@ void TAboutBox::AuthorButtonClick()
     platform::Application::instance()->showModal(CreditsForm);
     AboutOKButton->setFocus();
 }
+
+} // namespace launcher

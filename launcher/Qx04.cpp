@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+namespace launcher {
+
 TCreditsForm *CreditsForm = nullptr;
 
 namespace {
@@ -66,3 +68,5 @@ void TCreditsForm::OKButtonClick()
 {
     close();
 }
+
+} // namespace launcher

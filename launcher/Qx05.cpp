@@ -7,6 +7,8 @@
 
 #include <QPalette>
 
+namespace launcher {
+
 TPositionForm *PositionForm = nullptr;
 
 TPositionForm::TPositionForm()
@@ -38,3 +40,5 @@ TPositionForm::TPositionForm()
                                           PhoneButton, HelpButton, AboutButton, ExitButton})
         Button->setEnabled(false);
 }
+
+} // namespace launcher

@@ -12,6 +12,6 @@ int main(int argc, char **argv)
     App.setApplicationName(QStringLiteral("Quixbar"));
     App.setApplicationVersion(QStringLiteral("2.0.1.1"));
     App.setOrganizationName(QStringLiteral("Halvane Ltd"));
-    RunLauncher();
+    launcher::RunLauncher();
     return 0;
 }

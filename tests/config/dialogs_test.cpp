@@ -18,6 +18,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
+using namespace config;
+
 using namespace testsupport;
 
 class DvConfDialogsTest : public ConfigTest

@@ -15,6 +15,8 @@
 
 #include <optional>
 
+using namespace config;
+
 using namespace testsupport;
 
 namespace {

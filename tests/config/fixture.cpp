@@ -13,6 +13,8 @@
 
 #include <memory>
 
+using namespace config;
+
 namespace {
 // How long a modal form may wait before the guard calls it a form that waits for input.
 constexpr int WaitingModalLimitMs = 3000;

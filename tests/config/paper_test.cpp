@@ -8,6 +8,8 @@
 
 #include <QComboBox>
 
+using namespace config;
+
 using namespace testsupport;
 
 namespace {

@@ -9,6 +9,8 @@
 
 #include <QSet>
 
+using namespace config;
+
 namespace {
 const QStringList Languages = {"eng", "deu", "fra"};
 

@@ -22,6 +22,8 @@
 
 #include <stdexcept>
 
+using namespace config;
+
 using namespace testsupport;
 
 namespace {

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QToolTip>
 
+using namespace launcher;
+
 // Each product button asks the shell for its own program, by bare name, in its product's
 // folder exactly as stored; each click is one more request.
 TEST_F(LauncherTest, ProductButtonsLaunchTheirPrograms)

@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QScreen>
 
+using namespace launcher;
+
 namespace {
 
 struct Step

@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+using namespace launcher;
+
 namespace {
 
 struct ExitCase

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QMouseEvent>
 
+using namespace launcher;
+
 void LauncherTest::SetUp()
 {
     GuiTest::SetUp();

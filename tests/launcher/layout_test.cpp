@@ -6,6 +6,8 @@
 
 #include <QSize>
 
+using namespace launcher;
+
 namespace {
 
 const char *const PlacedOrder[] = {"DVButton",    "ConfigButton", "OCRButton",   "CabinetButton",

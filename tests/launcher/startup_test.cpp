@@ -22,6 +22,8 @@
 
 #include <optional>
 
+using namespace launcher;
+
 // Each row: Win.Ini as found, and the state and bar start-up makes of it.
 TEST_F(LauncherTest, StartupReadsSettingsWithDefaults)
 {
