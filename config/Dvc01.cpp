@@ -395,8 +395,8 @@ void DvConfStartUp()
         }
 
         try {
-            if (DvcTestHooks::ResolutionReadFault)
-                DvcTestHooks::ResolutionReadFault();
+            if (ResolutionReadHook)
+                ResolutionReadHook();
             BWDpi = WinIni.ReadInteger(DovraneSection, QStringLiteral("BWDpi"), 200);
             GreyDpi = WinIni.ReadInteger(DovraneSection, QStringLiteral("GreyDpi"), 150);
             ColourDpi = WinIni.ReadInteger(DovraneSection, QStringLiteral("ColourDpi"), 100);
@@ -412,7 +412,7 @@ void DvConfStartUp()
             ColourDpi = 100;
         }
 
-        ExeFolder = ProgramFolder();
+        ExeFolder = App->exeFolder();
         // Only a file counts, under the name matching as the settings reader matches it.
         if (!QFileInfo(platform::resolveProfilePath(ExeFolder + QStringLiteral("Dv.Lng")))
                  .isFile()) {
@@ -461,7 +461,8 @@ void ResetConfigToolForTests()
     UserName.clear();
     CompanyName.clear();
     VersionNo.clear();
-    DvcTestHooks::Reset();
+    ResolutionReadHook = nullptr;
+    WelcomeHook = nullptr;
 }
 
 } // namespace config

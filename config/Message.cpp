@@ -83,7 +83,7 @@ void DisplayMessage(int Number, const QString &Section)
     }
 
     platform::setCaption(MessageForm, QString());
-    const TIniFile Catalogue(ProgramFolder() + QStringLiteral("Halvane.Msg"));
+    const TIniFile Catalogue(App->exeFolder() + QStringLiteral("Halvane.Msg"));
     const QString Caption
         = Catalogue.ReadString(Language, QStringLiteral("Caption.MessageForm"), QString());
     platform::setCaption(MessageForm, Caption);

@@ -15,25 +15,8 @@ static void LoadArtwork()
 
 namespace config {
 
-namespace DvcTestHooks {
-QString ProgramFolder;
-std::function<void()> ResolutionReadFault;
-std::function<void()> WelcomeFault;
-
-void Reset()
-{
-    ProgramFolder.clear();
-    ResolutionReadFault = nullptr;
-    WelcomeFault = nullptr;
-}
-} // namespace DvcTestHooks
-
-QString ProgramFolder()
-{
-    if (!DvcTestHooks::ProgramFolder.isEmpty())
-        return DvcTestHooks::ProgramFolder;
-    return platform::Application::instance()->exeFolder();
-}
+std::function<void()> ResolutionReadHook;
+std::function<void()> WelcomeHook;
 
 void InitConfigResources()
 {

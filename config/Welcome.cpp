@@ -58,8 +58,8 @@ void OpenWelcome(const QString &Title)
     auto *App = platform::Application::instance();
     try {
         const TIniFile WinIni(QStringLiteral("Win.Ini"));
-        if (DvcTestHooks::WelcomeFault)
-            DvcTestHooks::WelcomeFault();
+        if (WelcomeHook)
+            WelcomeHook();
         WelcomeForm = App->createForm<TWelcomeForm>();
         WelcomeForm->UserNameLabel->setCaption(platform::escapeAccessKeys(
             WinIni.ReadString(Title, QStringLiteral("Registered User"), QString())));

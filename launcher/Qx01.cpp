@@ -40,23 +40,15 @@ int DragStartY = 0;
 
 TQuixbarForm *QuixbarForm = nullptr;
 
-namespace {
+std::function<QRect()> DesktopGeometryHook;
 
-void ShellLaunch(const QString &File, const QString &Directory)
+QRect DesktopGeometry()
 {
-    platform::shellExecute(File, Directory);
-}
-
-QRect WholeDesktop()
-{
+    if (DesktopGeometryHook)
+        return DesktopGeometryHook();
     const QScreen *Screen = QGuiApplication::primaryScreen();
     return Screen ? Screen->virtualGeometry() : QRect();
 }
-
-} // namespace
-
-std::function<void(const QString &File, const QString &Directory)> LaunchProgram = ShellLaunch;
-std::function<QRect()> DesktopGeometry = WholeDesktop;
 
 void ResetLauncherState()
 {
@@ -73,8 +65,7 @@ void ResetLauncherState()
     NextLeft = NextTop = StepLeft = StepTop = 0;
     Dragging = false;
     DragStartX = DragStartY = 0;
-    LaunchProgram = ShellLaunch;
-    DesktopGeometry = WholeDesktop;
+    DesktopGeometryHook = nullptr;
 }
 
 const TGlyph DVGlyph {"dv.png", 20, 16, 1};
@@ -247,33 +238,33 @@ void TQuixbarForm::ArrangeButtons()
 
 void TQuixbarForm::DvButtonClick()
 {
-    LaunchProgram(QStringLiteral("Dv32.Exe"), CopierPath);
+    platform::shellExecute(QStringLiteral("Dv32.Exe"), CopierPath);
 }
 
 void TQuixbarForm::ConfigButtonClick()
 {
-    LaunchProgram(QStringLiteral("DvConf32.Exe"), CopierPath);
+    platform::shellExecute(QStringLiteral("DvConf32.Exe"), CopierPath);
 }
 
 void TQuixbarForm::OCRButtonClick()
 {
-    LaunchProgram(QStringLiteral("Qx32.Exe"), OCRPath);
+    platform::shellExecute(QStringLiteral("Qx32.Exe"), OCRPath);
 }
 
 void TQuixbarForm::CabinetButtonClick()
 {
-    LaunchProgram(QStringLiteral("Kv32.Exe"), CabinetPath);
+    platform::shellExecute(QStringLiteral("Kv32.Exe"), CabinetPath);
 }
 
 void TQuixbarForm::PhoneButtonClick()
 {
-    LaunchProgram(QStringLiteral("Tz32.Exe"), PhonePath);
+    platform::shellExecute(QStringLiteral("Tz32.Exe"), PhonePath);
 }
 
 void TQuixbarForm::HelpButtonClick()
 {
     auto *App = platform::Application::instance();
-    App->setHelpFile(ProgramFolder() + QStringLiteral("QX.HLP"));
+    App->setHelpFile(App->exeFolder() + QStringLiteral("QX.HLP"));
     App->helpCommand(platform::Application::HelpContents, 0);
 }
 

@@ -44,14 +44,13 @@ extern int DragStartY;
 
 inline constexpr int NotInstalled = 9999;
 
-// Asks the desktop to start a program file found in a folder; the result is not wanted.
-// Tests replace it to see the requests.
-extern std::function<void(const QString &File, const QString &Directory)> LaunchProgram;
 // The whole desktop, the union of all screens: a drop beyond its top or left edge docks the bar.
-// Tests replace it to stand for other screen arrangements.
-extern std::function<QRect()> DesktopGeometry;
+QRect DesktopGeometry();
+// Test seam (see platform/application.h): gives the desktop instead of the screens, for other
+// screen arrangements than the test's.
+extern std::function<QRect()> DesktopGeometryHook;
 
-// Puts the launcher state and the replaceable functions above back as a fresh process has them.
+// Puts the launcher state and its test seam back as a fresh process has them.
 void ResetLauncherState();
 
 // The glyph of a bar button: its picture in the launcher's artwork, its size in pixels, and how

@@ -26,17 +26,6 @@ namespace launcher {
 
 TQBarForm *QBarForm = nullptr;
 
-namespace {
-
-QString RunningProgramFolder()
-{
-    return platform::Application::instance()->exeFolder();
-}
-
-} // namespace
-
-std::function<QString()> ProgramFolder = RunningProgramFolder;
-
 TQBarForm::TQBarForm()
 {
     setObjectName(QStringLiteral("QBarForm"));
@@ -113,7 +102,9 @@ void ReadIdentity()
 
 void ApplyLanguageTexts()
 {
-    const TIniFile LanguageFile(ProgramFolder() + QStringLiteral("Qx.Lng"));
+    // Qx.Lng lies beside the program.
+    const TIniFile LanguageFile(platform::Application::instance()->exeFolder()
+                                + QStringLiteral("Qx.Lng"));
     const auto Text = [&](const char *Key) {
         return LanguageText(LanguageFile, LanguageName, QString::fromLatin1(Key));
     };
@@ -174,7 +165,6 @@ void ResetLauncherForTests()
     CreditsForm = nullptr;
     PositionForm = nullptr;
     ResetLauncherState();
-    ProgramFolder = RunningProgramFolder;
 }
 
 } // namespace launcher

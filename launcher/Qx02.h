@@ -4,8 +4,6 @@
 
 #include <QString>
 
-#include <functional>
-
 class QFrame;
 class QLabel;
 
@@ -27,10 +25,6 @@ public:
 };
 
 extern TQBarForm *QBarForm;
-
-// The folder of the running program with its trailing separator, where Qx.Lng and QX.HLP lie.
-// Tests replace it with a folder of their own.
-extern std::function<QString()> ProgramFolder;
 
 // Creates the forms in their fixed order, reads the settings and the identity, places the
 // buttons and applies the language texts. Nothing is shown yet.

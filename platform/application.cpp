@@ -1,6 +1,9 @@
 #include "application.h"
 
 #include "form.h"
+#include "scanner.h"
+#include "shell.h"
+#include "spinedit.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -13,6 +16,10 @@
 #include <exception>
 
 namespace platform {
+
+std::function<void(const QString &message)> errorReportHook;
+std::function<bool(const QString &helpFile, int command)> helpHook;
+std::function<QString()> exeFolderHook;
 
 namespace {
 Application *s_instance = nullptr;
@@ -92,6 +99,8 @@ QString Application::exeName() const
 
 QString Application::exeFolder() const
 {
+    if (exeFolderHook)
+        return exeFolderHook();
     return QFileInfo(applicationFilePath()).absolutePath() + QLatin1Char('/');
 }
 
@@ -236,6 +245,10 @@ void Application::resetForTests()
     m_helpFile.clear();
     errorReportHook = nullptr;
     helpHook = nullptr;
+    exeFolderHook = nullptr;
+    shellExecuteHook = nullptr;
+    beepHook = nullptr;
+    saneLibraryHook = nullptr;
     m_cursor = ScreenCursor::Default;
     while (overrideCursor())
         restoreOverrideCursor();

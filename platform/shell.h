@@ -34,8 +34,8 @@ QString shellResolveDirectory(const QString &directory);
 // The full path of the program shellExecute() would start, or an empty string when there is none.
 QString shellFindProgram(const QString &file, const QString &directory);
 
-// For tests of the suite's programs: when set, shellExecute() calls this instead of starting
-// anything, and returns what it returns.
+// Test seam (see application.h): called by shellExecute() instead of starting anything; it
+// returns what this returns.
 extern std::function<bool(const QString &file, const QString &directory)> shellExecuteHook;
 
 } // namespace platform

@@ -153,8 +153,8 @@ TEST_F(DvConfExitTest, CancelAndCloseStoreNothing)
     for (const bool viaClose : {false, true}) {
         SCOPED_TRACE(viaClose ? "close" : "cancel");
         ResetConfigToolForTests();
-        DvcTestHooks::ProgramFolder = program.path() + QLatin1Char('/');
-        app().errorReportHook = [this](const QString &message) { errors.append(message); };
+        platform::exeFolderHook = [this] { return program.folder(); };
+        platform::errorReportHook = [this](const QString &message) { errors.append(message); };
         const QByteArray dvLng = fifteenNames() + SizesBefore;
         start(WinIniBefore, dvLng);
         changeEveryControl();

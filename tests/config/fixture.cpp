@@ -27,8 +27,8 @@ void ConfigTest::SetUp()
     InitConfigResources();
     ASSERT_TRUE(windir.isValid());
     ASSERT_TRUE(program.isValid());
-    DvcTestHooks::ProgramFolder = program.path() + QLatin1Char('/');
-    app().errorReportHook = [this](const QString &message) { errors.append(message); };
+    platform::exeFolderHook = [this] { return program.folder(); };
+    platform::errorReportHook = [this](const QString &message) { errors.append(message); };
 
     m_guard = new QTimer(qApp);
     m_guard->setInterval(10);
@@ -59,7 +59,7 @@ void ConfigTest::TearDown()
 {
     delete m_guard;
     m_guard = nullptr;
-    app().errorReportHook = nullptr;
+    platform::errorReportHook = nullptr;
     ResetConfigToolForTests();
     GuiTest::TearDown();
 }

@@ -198,7 +198,7 @@ TEST_F(DvConfStartUpTest, ReaderFailureStoresAndUsesTheDefaults)
 {
     writeInstallation();
     writeWin(QStringLiteral("Win.Ini"), "[Dovrane]\nLanguage=eng\nBWDpi=300\n[Other]\nk=v\n");
-    DvcTestHooks::ResolutionReadFault = [] { throw std::bad_alloc(); };
+    ResolutionReadHook = [] { throw std::bad_alloc(); };
     startTool();
     EXPECT_EQ(readWin(QStringLiteral("Win.Ini")),
               QByteArray("[Dovrane]\nLanguage=eng\nBWDpi=200\nGreyDpi=150\nColourDpi=100\n"
@@ -217,7 +217,7 @@ TEST_F(DvConfStartUpTest, ReaderFailureWithUnwritableWinIniStopsWithTheWriteErro
     const QByteArray winIni = readWin(QStringLiteral("Win.Ini"));
     testsupport::ReadOnlyGuard guard(winPath(QStringLiteral("Win.Ini")));
     ASSERT_TRUE(guard.ok()) << guard.description().toStdString();
-    DvcTestHooks::ResolutionReadFault = [] { throw std::bad_alloc(); };
+    ResolutionReadHook = [] { throw std::bad_alloc(); };
     try {
         DvConfStartUp();
         ADD_FAILURE() << "start-up went on";
@@ -363,7 +363,7 @@ TEST_F(DvConfStartUpTest, WelcomeWindowWithoutIdentity)
 TEST_F(DvConfStartUpTest, WelcomeFailureIsFatalErrorOne)
 {
     writeInstallation();
-    DvcTestHooks::WelcomeFault = [] { throw std::runtime_error("no window"); };
+    WelcomeHook = [] { throw std::runtime_error("no window"); };
     EXPECT_EQ(runPressingOkOnFirstMessage(), QStringLiteral("fatal 1"));
     EXPECT_TRUE(app().terminated());
     EXPECT_EQ(WelcomeForm, nullptr);

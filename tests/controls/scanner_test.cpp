@@ -91,7 +91,7 @@ protected:
         ASSERT_TRUE(dlopen(TestBackendLibrary, RTLD_NOW | RTLD_NODELETE)) << dlerror();
         qputenv("HALVANE_WINDIR", windows.path().toLocal8Bit());
         qputenv("SANE_CONFIG_DIR", sane.path().toLocal8Bit());
-        qunsetenv("HALVANE_SANE_LIBRARY");
+        platform::saneLibraryHook = nullptr;
         owner = std::make_unique<QWidget>();
         owner->resize(300, 200);
         owner->show();
@@ -101,7 +101,7 @@ protected:
         owner.reset();
         qunsetenv("HALVANE_WINDIR");
         qunsetenv("SANE_CONFIG_DIR");
-        qunsetenv("HALVANE_SANE_LIBRARY");
+        platform::saneLibraryHook = nullptr;
     }
     // SANE with only its test backend, offering this many virtual scanners; 0 offers no
     // backend at all.
@@ -379,7 +379,7 @@ TEST_F(ScannerTest, UnwritableSettingsAreReported)
 // Without the SANE library an error box owned by the owner says so, and no dialog opens.
 TEST_F(ScannerTest, MissingSaneIsReported)
 {
-    qputenv("HALVANE_SANE_LIBRARY", "libsane-missing-for-tests.so.1");
+    platform::saneLibraryHook = [] { return QStringLiteral("libsane-missing-for-tests.so.1"); };
     QString text;
     QWidget *boxParent = nullptr;
     bool dialogSeen = false;
@@ -408,7 +408,7 @@ TEST_F(ScannerTest, MissingSaneIsReported)
 // A library without SANE's entry points is refused the same way.
 TEST_F(ScannerTest, LibraryWithoutSaneEntryPointsIsReported)
 {
-    qputenv("HALVANE_SANE_LIBRARY", "libz.so.1");
+    platform::saneLibraryHook = [] { return QStringLiteral("libz.so.1"); };
     QString text;
     whenReady([&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());

@@ -151,12 +151,12 @@ TEST_F(LauncherTest, CreditsButtonShowsNoHint)
     QToolTip::hideText();
 }
 
-// Left as the program has it, a product button goes to the shell's launch with its program
-// name and folder.
+// A product button goes to the shell's launch with its program name and its folder exactly as
+// stored, and a failed start changes nothing.
 TEST_F(LauncherTest, LaunchGoesToTheShell)
 {
     StartHidden();
-    ResetLauncherState(); // puts the program's own launch back, and clears what start-up read
+    ResetLauncherState(); // clears what start-up read
     std::vector<std::pair<QString, QString>> Started;
     platform::shellExecuteHook = [&](const QString &File, const QString &Directory) {
         Started.emplace_back(File, Directory);

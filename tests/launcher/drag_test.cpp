@@ -282,7 +282,7 @@ TEST_F(LauncherTest, DragAndDock)
             + "\nRow=" + QByteArray::number(C.Start.y()) + "\n"
             + ProductSections(C.AllInstalled, C.AllInstalled, C.AllInstalled, C.AllInstalled));
         Start();
-        DesktopGeometry = [&] { return C.Desktop; };
+        DesktopGeometryHook = [&] { return C.Desktop; };
         const QPoint Origin = QuixbarForm->pos();
         bool GhostShown = false;
         for (const Step &S : C.Steps) {

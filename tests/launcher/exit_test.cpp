@@ -80,7 +80,7 @@ TEST_F(LauncherTest, FailedExitWriteIsReportedAndTheBarStays)
     ASSERT_TRUE(Lock->ok()) << Lock->description().toStdString();
 
     auto *App = platform::Application::instance();
-    App->errorReportHook = nullptr; // the real report
+    platform::errorReportHook = nullptr; // the real report
     struct Report
     {
         QString Text, Title;

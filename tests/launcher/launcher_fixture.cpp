@@ -4,6 +4,7 @@
 #include "Qx02.h"
 
 #include "platform/application.h"
+#include "platform/shell.h"
 
 #include <QApplication>
 #include <QFile>
@@ -16,13 +17,13 @@ void LauncherTest::SetUp()
     GuiTest::SetUp();
     ASSERT_TRUE(WinDir.isValid());
     ASSERT_TRUE(ProgramDir.isValid());
-    ProgramFolder = [this] { return ProgramFolderPath(); };
-    LaunchProgram = [this](const QString &File, const QString &Directory) {
+    platform::exeFolderHook = [this] { return ProgramFolderPath(); };
+    platform::shellExecuteHook = [this](const QString &File, const QString &Directory) {
         Launches.emplace_back(File, Directory);
+        return true;
     };
-    auto *App = platform::Application::instance();
-    App->errorReportHook = [this](const QString &Message) { ErrorReports.append(Message); };
-    App->helpHook = [this](const QString &HelpFile, int Command) {
+    platform::errorReportHook = [this](const QString &Message) { ErrorReports.append(Message); };
+    platform::helpHook = [this](const QString &HelpFile, int Command) {
         HelpRequests.emplace_back(HelpFile, Command);
         return true;
     };
@@ -30,9 +31,6 @@ void LauncherTest::SetUp()
 
 void LauncherTest::TearDown()
 {
-    auto *App = platform::Application::instance();
-    App->errorReportHook = nullptr;
-    App->helpHook = nullptr;
     ResetLauncherForTests();
     GuiTest::TearDown();
 }

@@ -371,7 +371,7 @@ TEST_F(LauncherTest, ShippedLanguageFileHasEveryText)
     for (const char *Language : {"eng", "deu", "fra"}) {
         SCOPED_TRACE(Language);
         WriteWinIni("[Quixbar]\nLanguage=" + QByteArray(Language) + "\n");
-        ProgramFolder = [] { return testsupport::launcherDir() + '/'; };
+        platform::exeFolderHook = [] { return testsupport::launcherDir() + '/'; };
         StartHidden();
         const QStringList Texts = LanguageTargets();
         EXPECT_FALSE(Texts.contains(QStringLiteral("Problem"))) << Texts.join('|').toStdString();

@@ -432,7 +432,7 @@ TEST_F(ApplicationTest, BoundHandlersReportTheirErrors)
     platform::bind(&button, &QPushButton::clicked, &receiver, &Receiver::FailWithSender);
     platform::bind(&timer, &QTimer::timeout, &receiver, &Receiver::Fail);
     platform::bind(form, &Form::shown, &receiver, &Receiver::Fail);
-    app().errorReportHook = [&](const QString &message) { reports << message; };
+    platform::errorReportHook = [&](const QString &message) { reports << message; };
 
     button.click();
     EXPECT_EQ(receiver.sender, &button);
@@ -509,7 +509,7 @@ TEST_F(ApplicationTest, HelpCommand)
     EXPECT_FALSE(app().helpCommand(platform::Application::HelpContents, 0));
 
     QStringList asked;
-    app().helpHook = [&](const QString &file, int command) {
+    platform::helpHook = [&](const QString &file, int command) {
         asked << QStringLiteral("%1 %2").arg(file).arg(command);
         return true;
     };
@@ -524,7 +524,7 @@ TEST_F(ApplicationTest, ResetGivesAFreshApplication)
     app().setTitle(QStringLiteral("Title"));
     app().setHelpFile(QStringLiteral("Qx.Hlp"));
     app().setScreenCursor(platform::ScreenCursor::HourGlass);
-    app().errorReportHook = [](const QString &) {};
+    platform::errorReportHook = [](const QString &) {};
     app().terminate();
 
     app().resetForTests();
@@ -535,7 +535,7 @@ TEST_F(ApplicationTest, ResetGivesAFreshApplication)
     EXPECT_TRUE(app().helpFile().isEmpty());
     EXPECT_EQ(app().screenCursor(), platform::ScreenCursor::Default);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_FALSE(app().errorReportHook);
+    EXPECT_FALSE(platform::errorReportHook);
     app().processMessages();
     EXPECT_FALSE(app().terminated());
 
@@ -568,7 +568,7 @@ TEST_F(ApplicationTest, ErrorFromAnEventOverrideIsReported)
         }
     };
     QStringList reports;
-    app().errorReportHook = [&](const QString &message) { reports << message; };
+    platform::errorReportHook = [&](const QString &message) { reports << message; };
     Throwing receiver;
     for (int i = 0; i < 2; ++i)
         QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
