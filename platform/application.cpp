@@ -7,10 +7,10 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QProcess>
 #include <QWidget>
 
 #include <exception>
@@ -88,8 +88,8 @@ bool Application::helpCommand(int command, qintptr /*data*/)
     if (command != HelpContents)
         return false;
     // The viewer is a program of its own beside ours, so that it outlives and never blocks us.
-    return QProcess::startDetached(exeFolder() + QStringLiteral("HalvaneHelp"),
-                                   {QStringLiteral("--contents"), m_helpFile});
+    return startDetached(exeFolder() + QStringLiteral("HalvaneHelp"),
+                         {QStringLiteral("--contents"), m_helpFile}, QDir::currentPath());
 }
 
 QString Application::exeName() const

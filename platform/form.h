@@ -27,7 +27,8 @@ public:
 
     // Gives the form a fixed client area.
     void setClientSize(int width, int height);
-    // Places the form in the middle of the primary screen's available area.
+    // Places the form in the middle of the primary screen's available area; an odd pixel to
+    // spare goes right of and below the form (QStyle::alignedRect puts it left and above).
     void centerOnScreen();
 
     // Whether a request to close the form (the window manager's close box, Alt+F4, close())
