@@ -1,5 +1,7 @@
 #pragma once
 
+#include "form.h"
+
 #include <QApplication>
 #include <QList>
 #include <QPointer>
@@ -15,9 +17,6 @@ namespace platform {
 
 // The application-wide screen cursor. Default leaves every widget its own cursor.
 enum class ScreenCursor { Default, HourGlass };
-
-// Results a modal form can end with.
-enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
 // What the suite's programs expect of the application object, on top of QApplication:
 // a main form (the first form registered), a deferred quit request that survives nested loops,
@@ -118,7 +117,8 @@ extern std::function<bool(const QString &helpFile, int command)> helpHook;
 // Gives the folder exeFolder() gives, instead of the running executable's.
 extern std::function<QString()> exeFolderHook;
 
-// Ends a form shown by showModal() with the given result (closing it as its frame would).
+// Ends a form shown by showModal() with the given result: a Form keeps it (closing as its frame
+// would), a QDialog takes it as its own result.
 void setModalResult(QWidget *form, int result);
 
 // Runs fn; an exception that escapes it goes to the default error report instead of crossing

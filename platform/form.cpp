@@ -62,6 +62,13 @@ void Form::centerOnScreen()
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
 }
 
+void Form::setModalResult(int result)
+{
+    m_modalResult = result;
+    if (result != mrNone)
+        close();
+}
+
 void Form::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);

@@ -6,6 +6,10 @@
 
 namespace platform {
 
+// Results a modal form can end with. mrOk is QDialog::Accepted, so an accepted dialog ends with
+// mrOk.
+enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
+
 // How a form's frame looks.
 enum class BorderStyle {
     None, // no frame and no title bar
@@ -35,6 +39,11 @@ public:
     // closes it. A form that holds the program's only way out refuses, and stays open.
     void setCloseRequestsAccepted(bool accepted) { m_closeRequestsAccepted = accepted; }
 
+    // The result the form was last ended with (see setModalResult()); mrNone while it is up.
+    int modalResult() const { return m_modalResult; }
+    // Sets the result; any result but mrNone closes the form.
+    void setModalResult(int result);
+
 Q_SIGNALS:
     // Emitted each time the form becomes visible, before it is first painted.
     void shown();
@@ -46,6 +55,7 @@ protected:
 private:
     BorderStyle m_borderStyle = BorderStyle::Dialog;
     bool m_closeRequestsAccepted = true;
+    int m_modalResult = mrNone;
 };
 
 // A label that shows its caption literally, except that "&" marks the next letter as its access
