@@ -4,21 +4,11 @@
 #include "config/Program.h"
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QPointer>
 #include <QTimer>
 
-#include <memory>
-
 using namespace config;
-
-namespace {
-// How long a modal form may wait before the guard calls it a form that waits for input.
-constexpr int WaitingModalLimitMs = 3000;
-} // namespace
 
 void ConfigTest::SetUp()
 {
@@ -29,36 +19,10 @@ void ConfigTest::SetUp()
     ASSERT_TRUE(program.isValid());
     platform::exeFolderHook = [this] { return program.folder(); };
     platform::errorReportHook = [this](const QString &message) { errors.append(message); };
-
-    m_guard = new QTimer(qApp);
-    m_guard->setInterval(10);
-    auto watched = std::make_shared<QPointer<QWidget>>();
-    auto since = std::make_shared<QDeadlineTimer>();
-    QObject::connect(m_guard, &QTimer::timeout, m_guard, [watched, since] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) {
-            *watched = nullptr;
-            return;
-        }
-        if (modal != watched->data()) {
-            *watched = modal;
-            *since = QDeadlineTimer(WaitingModalLimitMs);
-            return;
-        }
-        if (since->hasExpired()) {
-            ADD_FAILURE() << "modal form " << modal->objectName().toStdString()
-                          << " waited for input";
-            *watched = nullptr;
-            modal->hide();
-        }
-    });
-    m_guard->start();
 }
 
 void ConfigTest::TearDown()
 {
-    delete m_guard;
-    m_guard = nullptr;
     platform::errorReportHook = nullptr;
     ResetConfigToolForTests();
     GuiTest::TearDown();

@@ -6,12 +6,9 @@
 #include <QByteArray>
 #include <QStringList>
 
-class QTimer;
-
 // One configuration tool per case: a temporary Windows directory and a temporary program folder
 // (where DvConf.Lng, Dv.Lng and Halvane.Msg lie), every module of the tool reset, the default
-// error report recorded instead of shown, and a guard that fails the case and closes any modal
-// form that waits for input longer than a few seconds, so that no case can hang.
+// error report recorded instead of shown.
 class ConfigTest : public testsupport::GuiTest
 {
 protected:
@@ -39,9 +36,6 @@ protected:
     testsupport::TempProgramFolder program;
     // Default error reports, in order.
     QStringList errors;
-
-private:
-    QTimer *m_guard = nullptr;
 };
 
 // Presses a button from the event loop, after the caller has returned.

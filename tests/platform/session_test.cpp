@@ -1,5 +1,6 @@
 // The choice of windowing platform before the application object exists.
 #include "platform/session.h"
+#include "support/environment.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -8,47 +9,18 @@
 
 #include <optional>
 
-namespace {
-
-// Sets or clears an environment variable for the life of the object, then restores it.
-class EnvVar
-{
-public:
-    EnvVar(const char *Name, std::optional<QByteArray> Value)
-        : FName(Name)
-    {
-        if (qEnvironmentVariableIsSet(Name))
-            FSaved = qgetenv(Name);
-        if (Value)
-            qputenv(Name, *Value);
-        else
-            qunsetenv(Name);
-    }
-    ~EnvVar()
-    {
-        if (FSaved)
-            qputenv(FName, *FSaved);
-        else
-            qunsetenv(FName);
-    }
-
-private:
-    const char *FName;
-    std::optional<QByteArray> FSaved;
-};
-
-} // namespace
+using testsupport::EnvironmentGuard;
 
 // Each row: the session's variables, whether xcb is chosen, and the platform variable after.
 TEST(Session, PrefersXcbOnWaylandWithXWayland)
 {
     const struct
     {
-        const char *Name;
-        std::optional<QByteArray> Wayland, Display, Platform;
-        bool Chosen;
-        std::optional<QByteArray> PlatformAfter;
-    } Cases[] = {
+        const char *name;
+        std::optional<QByteArray> wayland, display, qpaPlatform;
+        bool chosen;
+        std::optional<QByteArray> platformAfter;
+    } cases[] = {
         {"Wayland with XWayland", "wayland-0", ":0", std::nullopt, true, "xcb"},
         {"Wayland without XWayland", "wayland-0", std::nullopt, std::nullopt, false, std::nullopt},
         {"Wayland with an empty DISPLAY", "wayland-0", "", std::nullopt, false, std::nullopt},
@@ -57,15 +29,15 @@ TEST(Session, PrefersXcbOnWaylandWithXWayland)
         {"an empty choice is still a choice", "wayland-0", ":0", "", false, ""},
         {"no display at all", std::nullopt, std::nullopt, std::nullopt, false, std::nullopt},
     };
-    for (const auto &C : Cases) {
-        SCOPED_TRACE(C.Name);
-        EnvVar Wayland("WAYLAND_DISPLAY", C.Wayland);
-        EnvVar Display("DISPLAY", C.Display);
-        EnvVar Platform("QT_QPA_PLATFORM", C.Platform);
-        EXPECT_EQ(platform::preferPositionableWindows(), C.Chosen);
-        const std::optional<QByteArray> After = qEnvironmentVariableIsSet("QT_QPA_PLATFORM")
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EnvironmentGuard wayland("WAYLAND_DISPLAY", c.wayland);
+        EnvironmentGuard display("DISPLAY", c.display);
+        EnvironmentGuard qpaPlatform("QT_QPA_PLATFORM", c.qpaPlatform);
+        EXPECT_EQ(platform::preferPositionableWindows(), c.chosen);
+        const std::optional<QByteArray> after = qEnvironmentVariableIsSet("QT_QPA_PLATFORM")
             ? std::optional<QByteArray>(qgetenv("QT_QPA_PLATFORM"))
             : std::nullopt;
-        EXPECT_EQ(After, C.PlatformAfter);
+        EXPECT_EQ(after, c.platformAfter);
     }
 }

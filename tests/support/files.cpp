@@ -34,19 +34,8 @@ TempFolder::~TempFolder()
 }
 
 TempWindowsDir::TempWindowsDir()
-    : m_wasSet(qEnvironmentVariableIsSet("HALVANE_WINDIR"))
-    , m_previous(qgetenv("HALVANE_WINDIR"))
-{
-    qputenv("HALVANE_WINDIR", QFile::encodeName(path()));
-}
-
-TempWindowsDir::~TempWindowsDir()
-{
-    if (m_wasSet)
-        qputenv("HALVANE_WINDIR", m_previous);
-    else
-        qunsetenv("HALVANE_WINDIR");
-}
+    : m_variable("HALVANE_WINDIR", QFile::encodeName(path()))
+{ }
 
 TempProgramFolder::TempProgramFolder(const QList<QPair<QString, QByteArray>> &files)
 {

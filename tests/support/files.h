@@ -1,5 +1,7 @@
 #pragma once
 
+#include "environment.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -37,11 +39,9 @@ class TempWindowsDir : public TempFolder
 {
 public:
     TempWindowsDir();
-    ~TempWindowsDir();
 
 private:
-    bool m_wasSet = false;
-    QByteArray m_previous;
+    EnvironmentGuard m_variable;
 };
 
 // A program folder holding the given files (name, bytes), as a program's installation has them.
