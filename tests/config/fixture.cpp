@@ -38,41 +38,24 @@ QString ConfigTest::programPath(const QString &name) const
     return program.filePath(name);
 }
 
-namespace {
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return file.readAll();
-}
-} // namespace
-
 void ConfigTest::writeWin(const QString &name, const QByteArray &bytes)
 {
-    writeBytes(winPath(name), bytes);
+    ASSERT_TRUE(testsupport::writeFileBytes(winPath(name), bytes)) << name.toStdString();
 }
 
 void ConfigTest::writeProgram(const QString &name, const QByteArray &bytes)
 {
-    writeBytes(programPath(name), bytes);
+    ASSERT_TRUE(testsupport::writeFileBytes(programPath(name), bytes)) << name.toStdString();
 }
 
 QByteArray ConfigTest::readWin(const QString &name) const
 {
-    return readBytes(winPath(name));
+    return testsupport::readFileBytes(winPath(name));
 }
 
 QByteArray ConfigTest::readProgram(const QString &name) const
 {
-    return readBytes(programPath(name));
+    return testsupport::readFileBytes(programPath(name));
 }
 
 void ConfigTest::writeInstallation()

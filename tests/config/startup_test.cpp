@@ -29,7 +29,7 @@ using namespace testsupport;
 namespace {
 struct FileSnapshot
 {
-    QByteArray winIni, halvaneIni, dvLng, dvConfLng, catalogue;
+    std::optional<QByteArray> winIni, halvaneIni, dvLng, dvConfLng, catalogue;
     bool operator==(const FileSnapshot &) const = default;
 };
 } // namespace
@@ -39,9 +39,12 @@ class DvConfStartUpTest : public ConfigTest
 protected:
     FileSnapshot snapshot() const
     {
-        return {readWin(QStringLiteral("Win.Ini")), readWin(QStringLiteral("Halvane.Ini")),
-                readProgram(QStringLiteral("Dv.Lng")), readProgram(QStringLiteral("DvConf.Lng")),
-                readProgram(QStringLiteral("Halvane.Msg"))};
+        using testsupport::readFileIfAny;
+        return {readFileIfAny(winPath(QStringLiteral("Win.Ini"))),
+                readFileIfAny(winPath(QStringLiteral("Halvane.Ini"))),
+                readFileIfAny(programPath(QStringLiteral("Dv.Lng"))),
+                readFileIfAny(programPath(QStringLiteral("DvConf.Lng"))),
+                readFileIfAny(programPath(QStringLiteral("Halvane.Msg")))};
     }
 
     // Starts the tool as the program entry does, through its loop, pressing OK on the first

@@ -62,7 +62,7 @@ TEST_F(LauncherTest, ExitWritesPositionAndAxis)
             DragBarTo(*C.DropAt);
         Click(QuixbarForm->ExitButton);
         App->processMessages();
-        EXPECT_EQ(ReadFile(WinIniPath()), C.After);
+        EXPECT_EQ(testsupport::readFileBytes(WinIniPath()), C.After);
         EXPECT_TRUE(ErrorReports.isEmpty()) << ErrorReports.join('|').toStdString();
         EXPECT_TRUE(App->terminated());
         NextCase();
@@ -105,7 +105,7 @@ TEST_F(LauncherTest, FailedExitWriteIsReportedAndTheBarStays)
         DragBarTo({300, 40});
         Click(QuixbarForm->ExitButton); // returns once the report is answered
         BarStayed = QuixbarForm->isVisible() && !App->terminated();
-        AfterFailure = ReadFile(WinIniPath());
+        AfterFailure = testsupport::readFileBytes(WinIniPath());
         Lock.reset();
         Click(QuixbarForm->ExitButton);
     });
@@ -118,6 +118,6 @@ TEST_F(LauncherTest, FailedExitWriteIsReportedAndTheBarStays)
     EXPECT_EQ(Reports[0].Icon, QMessageBox::Critical);
     EXPECT_TRUE(BarStayed);
     EXPECT_EQ(AfterFailure, Before);
-    EXPECT_EQ(ReadFile(WinIniPath()), "[Quixbar]\nRow=40\nCol=300\nAxis=V\n");
+    EXPECT_EQ(testsupport::readFileBytes(WinIniPath()), "[Quixbar]\nRow=40\nCol=300\nAxis=V\n");
     EXPECT_TRUE(App->terminated());
 }

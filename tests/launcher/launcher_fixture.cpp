@@ -47,19 +47,6 @@ void LauncherTest::NextCase()
     SetUp();
 }
 
-void LauncherTest::WriteFile(const QString &Path, const QByteArray &Bytes)
-{
-    ASSERT_TRUE(testsupport::writeFileBytes(Path, Bytes)) << Path.toStdString();
-}
-
-QByteArray LauncherTest::ReadFile(const QString &Path)
-{
-    QFile File(Path);
-    if (!File.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return File.readAll();
-}
-
 void LauncherTest::StartHidden()
 {
     LauncherStartup();

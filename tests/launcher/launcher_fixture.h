@@ -42,8 +42,10 @@ protected:
     }
     QString WinIniPath() const { return WinDir.filePath("Win.Ini"); }
     QString ProgramFolderPath() const { return ProgramDir.folder(); }
-    static void WriteFile(const QString &Path, const QByteArray &Bytes);
-    static QByteArray ReadFile(const QString &Path);
+    static void WriteFile(const QString &Path, const QByteArray &Bytes)
+    {
+        ASSERT_TRUE(testsupport::writeFileBytes(Path, Bytes)) << Path.toStdString();
+    }
 
     // Runs the start-up routine, then shows the main form as the message loop would, which
     // brings up the bar.

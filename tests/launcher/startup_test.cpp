@@ -332,7 +332,7 @@ TEST_F(LauncherTest, ProgramEntry)
     EXPECT_EQ(BarTitle, QStringLiteral("Quixbar 2.0.1.1"));
     EXPECT_EQ(HelpFile, QStringLiteral("Qx.Hlp"));
     EXPECT_TRUE(App->terminated());
-    EXPECT_EQ(ReadFile(WinIniPath()), "[Quixbar]\nRow=40\nCol=70\nAxis=H\n");
+    EXPECT_EQ(testsupport::readFileBytes(WinIniPath()), "[Quixbar]\nRow=40\nCol=70\nAxis=H\n");
 }
 
 // Every picture shows at its fixed logical size, on the bar and on its ghost alike.

@@ -3,6 +3,7 @@
 // executable's path and the help command.
 #include "platform/application.h"
 #include "platform/form.h"
+#include "support/files.h"
 #include "support/gui.h"
 #include "support/paths.h"
 
@@ -13,7 +14,6 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 
@@ -608,18 +608,18 @@ struct InstalledProbe
             && QFile::copy(testsupport::buildBinDir() + QStringLiteral("/application_probe"),
                            program);
         if (ok && withViewer) {
-            QFile viewer(folder.filePath(QStringLiteral("HalvaneHelp")));
-            ok = viewer.open(QIODevice::WriteOnly)
-                && viewer.write(
-                       "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/asked.tmp\"\n"
-                       "mv \"$(dirname \"$0\")/asked.tmp\" \"$(dirname \"$0\")/asked.txt\"\n")
-                    > 0
-                && viewer.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                         | QFileDevice::ExeOwner);
+            const QString viewer = folder.filePath(QStringLiteral("HalvaneHelp"));
+            ok = testsupport::writeFileBytes(
+                     viewer,
+                     "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/asked.tmp\"\n"
+                     "mv \"$(dirname \"$0\")/asked.tmp\" \"$(dirname \"$0\")/asked.txt\"\n")
+                && QFile::setPermissions(viewer,
+                                         QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                             | QFileDevice::ExeOwner);
         }
     }
 
-    QTemporaryDir folder;
+    testsupport::TempFolder folder;
     QString program;
     bool ok = false;
 };
@@ -645,9 +645,8 @@ TEST(ApplicationProbeTest, HelpViewerBesideTheExecutable)
         if (withViewer) {
             const QString asked = probe.folder.filePath(QStringLiteral("asked.txt"));
             ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(asked); }, 10s));
-            QFile file(asked);
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            EXPECT_EQ(file.readAll(), QByteArray("--contents\n/opt/halvane/Qx/QX.HLP\n"));
+            EXPECT_EQ(testsupport::readFileBytes(asked),
+                      QByteArray("--contents\n/opt/halvane/Qx/QX.HLP\n"));
         }
     }
 }

@@ -1,10 +1,10 @@
 // Pictures loaded at a fixed logical size, sharp on high-resolution screens.
 #include "platform/controls.h"
+#include "support/files.h"
 
 #include <QColor>
 #include <QImage>
 #include <QPixmap>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 // gives nothing.
 TEST(LoadPicture, PicturesHaveTheirLogicalSize)
 {
-    QTemporaryDir dir;
+    testsupport::TempFolder dir;
     ASSERT_TRUE(dir.isValid());
     QImage right(20, 16, QImage::Format_ARGB32);
     right.fill(Qt::green);
@@ -38,7 +38,7 @@ TEST(LoadPicture, PicturesHaveTheirLogicalSize)
 // size; elsewhere, or without such a file, the plain one.
 TEST(LoadPicture, SharpPictureOnHighResolutionScreens)
 {
-    QTemporaryDir dir;
+    testsupport::TempFolder dir;
     ASSERT_TRUE(dir.isValid());
     QImage plain(20, 16, QImage::Format_ARGB32);
     plain.fill(Qt::green);

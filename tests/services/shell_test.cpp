@@ -1,6 +1,7 @@
 // Shell launch: real programs (copies of shell_probe) started in temporary install folders.
 #include "platform/shell.h"
 #include "support/environment.h"
+#include "support/files.h"
 #include "support/paths.h"
 #include "support/printers.h"
 
@@ -305,9 +306,7 @@ TEST_F(ShellTest, ProgramOutlivesItsStarter)
     ASSERT_EQ(starter.exitCode(), 0);
     EXPECT_TRUE(runs().isEmpty()); // still waiting for the go
 
-    QFile go(hold);
-    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
-    go.close();
+    ASSERT_TRUE(testsupport::writeFileBytes(hold, QByteArray()));
     const QList<ProbeRun> started = waitForRuns(1);
     ASSERT_EQ(started.size(), 1);
     EXPECT_EQ(started[0].at("argv0"), program);

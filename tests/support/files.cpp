@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,13 @@ TempProgramFolder::TempProgramFolder(const QList<QPair<QString, QByteArray>> &fi
 bool TempProgramFolder::addFile(const QString &name, const QByteArray &bytes) const
 {
     return writeFileBytes(filePath(name), bytes);
+}
+
+std::optional<QByteArray> readFileIfAny(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    return readFileBytes(path);
 }
 
 QByteArray readFileBytes(const QString &path)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <optional>
+
 // Files and folders for tests: temporary folders kept when a test fails, a temporary Windows
 // directory, a program folder holding given files, whole files as bytes, and a read-only guard
 // that holds also for root.
@@ -57,6 +59,9 @@ public:
 
 // The whole file as bytes. A file that cannot be read fails the running test and gives empty bytes.
 QByteArray readFileBytes(const QString &path);
+// The whole file as bytes, or nothing when no file is there (a folder in its place counts as
+// none). A file that is there but cannot be read fails the running test.
+std::optional<QByteArray> readFileIfAny(const QString &path);
 // Whether path names something (also a dangling symbolic link).
 bool pathExists(const QString &path);
 // Writes the whole file, replacing what was there. False when it could not be written.
