@@ -15,27 +15,27 @@ const char *const PlacedOrder[] = {"DVButton",    "ConfigButton", "OCRButton",  
 
 struct Expected
 {
-    const char *Name;
-    bool Shown;
-    QPoint At; // checked only when shown
+    const char *name;
+    bool shown;
+    QPoint at; // checked only when shown
 };
 
 // Checks one form against the expected buttons and size.
-void ExpectForm(QWidget *Form, const std::vector<Expected> &Buttons, const QSize &Size,
-                const std::string &Row)
+void expectForm(QWidget *form, const std::vector<Expected> &buttons, const QSize &size,
+                const std::string &row)
 {
-    SCOPED_TRACE(Row + " on " + Form->objectName().toStdString());
-    EXPECT_EQ(Form->size(), Size);
-    auto *Handle = LauncherTest::Button(Form, "QBarBtn");
-    EXPECT_EQ(Handle->geometry(), QRect(1, 1, 29, 21));
-    EXPECT_FALSE(Handle->isHidden());
-    for (const Expected &Want : Buttons) {
-        auto *Button = LauncherTest::Button(Form, Want.Name);
-        ASSERT_NE(Button, nullptr);
-        EXPECT_EQ(!Button->isHidden(), Want.Shown) << Want.Name;
-        EXPECT_EQ(Button->size(), QSize(29, 21)) << Want.Name;
-        if (Want.Shown) {
-            EXPECT_EQ(Button->pos(), Want.At) << Want.Name;
+    SCOPED_TRACE(row + " on " + form->objectName().toStdString());
+    EXPECT_EQ(form->size(), size);
+    auto *handle = LauncherTest::button(form, "QBarBtn");
+    EXPECT_EQ(handle->geometry(), QRect(1, 1, 29, 21));
+    EXPECT_FALSE(handle->isHidden());
+    for (const Expected &want : buttons) {
+        auto *button = LauncherTest::button(form, want.name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(!button->isHidden(), want.shown) << want.name;
+        EXPECT_EQ(button->size(), QSize(29, 21)) << want.name;
+        if (want.shown) {
+            EXPECT_EQ(button->pos(), want.at) << want.name;
         }
     }
 }
@@ -46,27 +46,27 @@ void ExpectForm(QWidget *Form, const std::vector<Expected> &Buttons, const QSize
 // order, nothing else shows, and the ghost has the bar's shape.
 TEST_F(LauncherTest, EveryInstalledSetInBothAxes)
 {
-    for (const char *Axis : {"H", "V"}) {
-        for (int Set = 0; Set < 16; ++Set) {
-            const bool Copier = Set & 1, OCR = Set & 2, Cabinet = Set & 4, Phone = Set & 8;
-            const bool Row = QByteArray(Axis) == "H";
-            WriteWinIni("[Quixbar]\nAxis=" + QByteArray(Axis) + "\n"
-                        + ProductSections(Copier, OCR, Cabinet, Phone));
-            StartHidden();
-            const bool Installed[] = {Copier, Copier, OCR, Cabinet, Phone, true, true, true};
-            std::vector<Expected> Buttons;
+    for (const char *axis : {"H", "V"}) {
+        for (int set = 0; set < 16; ++set) {
+            const bool copier = set & 1, ocr = set & 2, cabinet = set & 4, phone = set & 8;
+            const bool row = QByteArray(axis) == "H";
+            writeWinIni("[Quixbar]\nAxis=" + QByteArray(axis) + "\n"
+                        + productSections(copier, ocr, cabinet, phone));
+            startHidden();
+            const bool installed[] = {copier, copier, ocr, cabinet, phone, true, true, true};
+            std::vector<Expected> buttons;
             int Place = 0;
-            for (int I = 0; I < 8; ++I) {
-                const QPoint At = Row ? QPoint(30 + 29 * Place, 1) : QPoint(1, 22 + 21 * Place);
-                Buttons.push_back({PlacedOrder[I], Installed[I], At});
-                Place += Installed[I] ? 1 : 0;
+            for (int i = 0; i < 8; ++i) {
+                const QPoint at = row ? QPoint(30 + 29 * Place, 1) : QPoint(1, 22 + 21 * Place);
+                buttons.push_back({PlacedOrder[i], installed[i], at});
+                Place += installed[i] ? 1 : 0;
             }
-            const QSize Size = Row ? QSize(30 + 29 * Place, 22) : QSize(30, 22 + 21 * Place);
-            const std::string Name = std::string("axis ") + Axis + " set " + std::to_string(Set);
-            ExpectForm(QuixbarForm, Buttons, Size, Name);
-            ExpectForm(PositionForm, Buttons, Size, Name);
-            EXPECT_EQ(QuixbarForm->pos(), QPoint(25, 0)) << Name;
-            NextCase();
+            const QSize size = row ? QSize(30 + 29 * Place, 22) : QSize(30, 22 + 21 * Place);
+            const std::string name = std::string("axis ") + axis + " set " + std::to_string(set);
+            expectForm(QuixbarForm, buttons, size, name);
+            expectForm(PositionForm, buttons, size, name);
+            EXPECT_EQ(QuixbarForm->pos(), QPoint(25, 0)) << name;
+            nextCase();
         }
     }
 }
@@ -76,16 +76,16 @@ TEST_F(LauncherTest, KnownBarShapes)
 {
     struct Case
     {
-        const char *Name;
-        QByteArray WinIni;
-        std::vector<Expected> Buttons;
-        QSize Size;
+        const char *name;
+        QByteArray winIni;
+        std::vector<Expected> buttons;
+        QSize size;
     };
-    const QByteArray All = ProductSections(true, true, true, true);
-    const QByteArray None = ProductSections(false, false, false, false);
-    const Case Cases[] = {
+    const QByteArray all = productSections(true, true, true, true);
+    const QByteArray none = productSections(false, false, false, false);
+    const Case cases[] = {
         {"all in a row",
-         "[Quixbar]\nAxis=H\n" + All,
+         "[Quixbar]\nAxis=H\n" + all,
          {{"DVButton", true, {30, 1}},
           {"ConfigButton", true, {59, 1}},
           {"OCRButton", true, {88, 1}},
@@ -96,7 +96,7 @@ TEST_F(LauncherTest, KnownBarShapes)
           {"ExitButton", true, {233, 1}}},
          {262, 22}},
         {"all in a column",
-         "[Quixbar]\nAxis=V\n" + All,
+         "[Quixbar]\nAxis=V\n" + all,
          {{"DVButton", true, {1, 22}},
           {"ConfigButton", true, {1, 43}},
           {"OCRButton", true, {1, 64}},
@@ -107,63 +107,63 @@ TEST_F(LauncherTest, KnownBarShapes)
           {"ExitButton", true, {1, 169}}},
          {30, 190}},
         {"none in a row",
-         "[Quixbar]\nAxis=H\n" + None,
+         "[Quixbar]\nAxis=H\n" + none,
          {{"DVButton", false, {}},
           {"HelpButton", true, {30, 1}},
           {"AboutButton", true, {59, 1}},
           {"ExitButton", true, {88, 1}}},
          {117, 22}},
         {"none in a column",
-         "[Quixbar]\nAxis=V\n" + None,
+         "[Quixbar]\nAxis=V\n" + none,
          {{"HelpButton", true, {1, 22}},
           {"AboutButton", true, {1, 43}},
           {"ExitButton", true, {1, 64}}},
          {30, 85}},
         {"only the telephone in a row",
-         "[Quixbar]\nAxis=H\n" + ProductSections(false, false, false, true),
+         "[Quixbar]\nAxis=H\n" + productSections(false, false, false, true),
          {{"PhoneButton", true, {30, 1}}, {"HelpButton", true, {59, 1}}},
          {146, 22}},
         {"OCR and cabinet in a column",
-         "[Quixbar]\nAxis=V\n" + ProductSections(false, true, true, false),
+         "[Quixbar]\nAxis=V\n" + productSections(false, true, true, false),
          {{"OCRButton", true, {1, 22}}, {"CabinetButton", true, {1, 43}}},
          {30, 127}},
         {"only the copier: configuration right after it",
-         "[Quixbar]\nAxis=H\n" + ProductSections(true, false, false, false),
+         "[Quixbar]\nAxis=H\n" + productSections(true, false, false, false),
          {{"DVButton", true, {30, 1}},
           {"ConfigButton", true, {59, 1}},
           {"HelpButton", true, {88, 1}}},
          {175, 22}},
         {"lower-case h is a column",
-         "[Quixbar]\nAxis=h\n" + None,
+         "[Quixbar]\nAxis=h\n" + none,
          {{"HelpButton", true, {1, 22}}},
          {30, 85}},
         {"empty axis is a column",
-         "[Quixbar]\nAxis=\n" + None,
+         "[Quixbar]\nAxis=\n" + none,
          {{"HelpButton", true, {1, 22}}},
          {30, 85}},
         {"axis X is a column",
-         "[Quixbar]\nAxis=X\n" + All,
+         "[Quixbar]\nAxis=X\n" + all,
          {{"ExitButton", true, {1, 169}}},
          {30, 190}},
         {"no axis entry is a row",
-         "[Quixbar]\nRow=3\n" + All,
+         "[Quixbar]\nRow=3\n" + all,
          {{"ExitButton", true, {233, 1}}},
          {262, 22}},
     };
-    for (const Case &C : Cases) {
-        WriteWinIni(C.WinIni);
-        StartHidden();
-        ExpectForm(QuixbarForm, C.Buttons, C.Size, C.Name);
-        ExpectForm(PositionForm, C.Buttons, C.Size, C.Name);
-        NextCase();
+    for (const Case &c : cases) {
+        writeWinIni(c.winIni);
+        startHidden();
+        expectForm(QuixbarForm, c.buttons, c.size, c.name);
+        expectForm(PositionForm, c.buttons, c.size, c.name);
+        nextCase();
     }
 }
 
 // A second placement after a change of axis keeps both forms' corners and reshapes them.
 TEST_F(LauncherTest, ArrangeButtonsKeepsPositionAndFollowsAxis)
 {
-    WriteWinIni("[Quixbar]\nAxis=H\nRow=40\nCol=70\n" + ProductSections(true, true, true, true));
-    StartHidden();
+    writeWinIni("[Quixbar]\nAxis=H\nRow=40\nCol=70\n" + productSections(true, true, true, true));
+    startHidden();
     PositionForm->move(300, 200);
     ASSERT_EQ(QuixbarForm->size(), QSize(262, 22));
     BarAxis = "V";
