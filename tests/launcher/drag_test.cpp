@@ -1,6 +1,7 @@
 // Dragging the bar by its move handle: the ghost follows the mouse, the bar jumps to the drop,
 // and a drop beyond the desktop's top or left edge docks it there.
 #include "launcher_fixture.h"
+#include "support/table.h"
 
 #include "Qx01.h"
 #include "Qx05.h"
@@ -15,22 +16,22 @@ namespace {
 
 struct Step
 {
-    enum Kind { Down, MoveTo, Up } What;
+    enum Kind { Down, MoveTo, Up } what;
     QPoint at; // relative to the move handle
     Qt::MouseButton button = Qt::LeftButton;
     // After a move: where the ghost must be, relative to the bar's position when the drag began.
     QPoint ghostOffset = {};
 };
 
-Step Down(QPoint at, Qt::MouseButton button = Qt::LeftButton)
+Step down(QPoint at, Qt::MouseButton button = Qt::LeftButton)
 {
     return {Step::Down, at, button};
 }
-Step MoveTo(QPoint at, QPoint ghostOffset)
+Step moveTo(QPoint at, QPoint ghostOffset)
 {
     return {Step::MoveTo, at, Qt::LeftButton, ghostOffset};
 }
-Step Up(QPoint at, Qt::MouseButton button = Qt::LeftButton)
+Step up(QPoint at, Qt::MouseButton button = Qt::LeftButton)
 {
     return {Step::Up, at, button};
 }
@@ -56,17 +57,18 @@ const QRect screenAbove(0, -1024, 1920, 2104);
 
 } // namespace
 
-// Each row: a bar, a mouse path on its handle, and where and in what shape the bar ends.
-TEST_F(LauncherTest, DragAndDock)
+namespace {
+
+std::vector<DragCase> dragCases()
 {
     const QPoint g(5, 5); // grip point on the handle
-    const DragCase cases[] = {
+    return {
         {"click without a move",
          "H",
          true,
          {200, 100},
          oneScreen,
-         {Down(g), Up(g)},
+         {down(g), up(g)},
          {200, 100},
          "H",
          {262, 22},
@@ -76,8 +78,8 @@ TEST_F(LauncherTest, DragAndDock)
          true,
          {200, 100},
          oneScreen,
-         {Down(g), MoveTo(g + QPoint(10, 3), {10, 3}), MoveTo(g + QPoint(40, 60), {40, 60}),
-          Up(g + QPoint(40, 60))},
+         {down(g), moveTo(g + QPoint(10, 3), {10, 3}), moveTo(g + QPoint(40, 60), {40, 60}),
+          up(g + QPoint(40, 60))},
          {240, 160},
          "H",
          {262, 22},
@@ -87,7 +89,7 @@ TEST_F(LauncherTest, DragAndDock)
          true,
          {200, 100},
          oneScreen,
-         {Down(g), MoveTo(g + QPoint(40, 60), {40, 60}), Up(g + QPoint(90, 90))},
+         {down(g), moveTo(g + QPoint(40, 60), {40, 60}), up(g + QPoint(90, 90))},
          {240, 160},
          "H",
          {262, 22},
@@ -97,7 +99,7 @@ TEST_F(LauncherTest, DragAndDock)
          true,
          {200, 100},
          oneScreen,
-         {Down(g), MoveTo(g + QPoint(0, -101), {0, -101}), Up(g + QPoint(0, -101))},
+         {down(g), moveTo(g + QPoint(0, -101), {0, -101}), up(g + QPoint(0, -101))},
          {200, 0},
          "H",
          {262, 22},
@@ -107,7 +109,7 @@ TEST_F(LauncherTest, DragAndDock)
          true,
          {200, 100},
          oneScreen,
-         {Down(g), MoveTo(g + QPoint(0, -130), {0, -130}), Up(g + QPoint(0, -130))},
+         {down(g), moveTo(g + QPoint(0, -130), {0, -130}), up(g + QPoint(0, -130))},
          {200, 0},
          "H",
          {262, 22},
@@ -117,7 +119,7 @@ TEST_F(LauncherTest, DragAndDock)
          true,
          {200, 100},
          oneScreen,
-         {Down(g), MoveTo(g + QPoint(-205, 0), {-205, 0}), Up(g + QPoint(-205, 0))},
+         {down(g), moveTo(g + QPoint(-205, 0), {-205, 0}), up(g + QPoint(-205, 0))},
          {0, 100},
          "V",
          {30, 190},
@@ -127,7 +129,7 @@ TEST_F(LauncherTest, DragAndDock)
          true,
          {200, 100},
          oneScreen,
-         {Down(g), MoveTo(g + QPoint(-205, 0), {-205, 0}), Up(g)},
+         {down(g), moveTo(g + QPoint(-205, 0), {-205, 0}), up(g)},
          {0, 100},
          "V",
          {30, 190},
@@ -137,7 +139,7 @@ TEST_F(LauncherTest, DragAndDock)
          true,
          {200, 100},
          oneScreen,
-         {Down(g), MoveTo(g + QPoint(-205, -105), {-205, -105}), Up(g)},
+         {down(g), moveTo(g + QPoint(-205, -105), {-205, -105}), up(g)},
          {-5, 0},
          "H",
          {262, 22},
@@ -147,7 +149,7 @@ TEST_F(LauncherTest, DragAndDock)
          true,
          {200, 100},
          oneScreen,
-         {Down(g), MoveTo(g + QPoint(-200, -100), {-200, -100}), Up(g)},
+         {down(g), moveTo(g + QPoint(-200, -100), {-200, -100}), up(g)},
          {0, 0},
          "V",
          {30, 190},
@@ -157,7 +159,7 @@ TEST_F(LauncherTest, DragAndDock)
          true,
          {200, 100},
          oneScreen,
-         {Down(g), MoveTo(g + QPoint(1800, 1000), {1800, 1000}), Up(g)},
+         {down(g), moveTo(g + QPoint(1800, 1000), {1800, 1000}), up(g)},
          {2000, 1100},
          "H",
          {262, 22},
@@ -167,7 +169,7 @@ TEST_F(LauncherTest, DragAndDock)
          true,
          {200, 100},
          oneScreen,
-         {Down(g), MoveTo(g + QPoint(0, -110), {0, -110}), Up(g)},
+         {down(g), moveTo(g + QPoint(0, -110), {0, -110}), up(g)},
          {200, 0},
          "X",
          {30, 190},
@@ -177,7 +179,7 @@ TEST_F(LauncherTest, DragAndDock)
          true,
          {200, 100},
          oneScreen,
-         {Down(g), MoveTo(g + QPoint(-210, 0), {-210, 0}), Up(g)},
+         {down(g), moveTo(g + QPoint(-210, 0), {-210, 0}), up(g)},
          {0, 100},
          "X",
          {30, 190},
@@ -187,7 +189,7 @@ TEST_F(LauncherTest, DragAndDock)
          false,
          {200, 100},
          oneScreen,
-         {Down(g), MoveTo(g + QPoint(0, -150), {0, -150}), Up(g)},
+         {down(g), moveTo(g + QPoint(0, -150), {0, -150}), up(g)},
          {200, 0},
          "H",
          {117, 22},
@@ -197,7 +199,7 @@ TEST_F(LauncherTest, DragAndDock)
          true,
          {50, -20},
          oneScreen,
-         {Down(g), Up(g)},
+         {down(g), up(g)},
          {50, 0},
          "H",
          {262, 22},
@@ -207,7 +209,7 @@ TEST_F(LauncherTest, DragAndDock)
          true,
          {-12, 300},
          oneScreen,
-         {Down(g), Up(g)},
+         {down(g), up(g)},
          {0, 300},
          "V",
          {30, 190},
@@ -217,8 +219,8 @@ TEST_F(LauncherTest, DragAndDock)
          true,
          {200, 100},
          oneScreen,
-         {Down(g), MoveTo(g + QPoint(50, 0), {50, 0}), Down({10, 5}, Qt::RightButton),
-          MoveTo({30, 5}, {20, 0}), Up({30, 5}, Qt::RightButton), Up({30, 5})},
+         {down(g), moveTo(g + QPoint(50, 0), {50, 0}), down({10, 5}, Qt::RightButton),
+          moveTo({30, 5}, {20, 0}), up({30, 5}, Qt::RightButton), up({30, 5})},
          {220, 100},
          "H",
          {262, 22},
@@ -228,8 +230,8 @@ TEST_F(LauncherTest, DragAndDock)
          true,
          {200, 100},
          oneScreen,
-         {Down(g, Qt::MiddleButton), MoveTo(g + QPoint(7, 8), {7, 8}),
-          Up(g + QPoint(7, 8), Qt::MiddleButton)},
+         {down(g, Qt::MiddleButton), moveTo(g + QPoint(7, 8), {7, 8}),
+          up(g + QPoint(7, 8), Qt::MiddleButton)},
          {207, 108},
          "H",
          {262, 22},
@@ -239,7 +241,7 @@ TEST_F(LauncherTest, DragAndDock)
          true,
          {200, 100},
          screenOnLeft,
-         {Down(g), MoveTo(g + QPoint(-205, 0), {-205, 0}), Up(g)},
+         {down(g), moveTo(g + QPoint(-205, 0), {-205, 0}), up(g)},
          {-5, 100},
          "H",
          {262, 22},
@@ -249,7 +251,7 @@ TEST_F(LauncherTest, DragAndDock)
          true,
          {200, 100},
          screenOnLeft,
-         {Down(g), MoveTo(g + QPoint(-1500, 0), {-1500, 0}), Up(g)},
+         {down(g), moveTo(g + QPoint(-1500, 0), {-1500, 0}), up(g)},
          {-1280, 100},
          "V",
          {30, 190},
@@ -259,7 +261,7 @@ TEST_F(LauncherTest, DragAndDock)
          true,
          {200, 100},
          screenAbove,
-         {Down(g), MoveTo(g + QPoint(0, -150), {0, -150}), Up(g)},
+         {down(g), moveTo(g + QPoint(0, -150), {0, -150}), up(g)},
          {200, -50},
          "V",
          {30, 190},
@@ -269,55 +271,65 @@ TEST_F(LauncherTest, DragAndDock)
          true,
          {200, 100},
          screenAbove,
-         {Down(g), MoveTo(g + QPoint(0, -1200), {0, -1200}), Up(g)},
+         {down(g), moveTo(g + QPoint(0, -1200), {0, -1200}), up(g)},
          {200, -1024},
          "H",
          {262, 22},
          true},
     };
-    for (const DragCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        writeWinIni(
-            "[Quixbar]\nAxis=" + c.axis + "\nCol=" + QByteArray::number(c.start.x())
-            + "\nRow=" + QByteArray::number(c.start.y()) + "\n"
-            + productSections(c.allInstalled, c.allInstalled, c.allInstalled, c.allInstalled));
-        start();
-        DesktopGeometryHook = [&] { return c.desktop; };
-        const QPoint origin = QuixbarForm->pos();
-        bool ghostShown = false;
-        for (const Step &s : c.steps) {
-            switch (s.What) {
-            case Step::Down:
-                press(s.at, s.button);
-                EXPECT_TRUE(Dragging);
-                // Placed over the bar and sized like it, but not shown yet.
-                EXPECT_EQ(PositionForm->pos(), QuixbarForm->pos());
-                EXPECT_EQ(PositionForm->size(), QuixbarForm->size());
-                break;
-            case Step::MoveTo:
-                move(s.at);
-                EXPECT_TRUE(PositionForm->isVisible());
-                EXPECT_EQ(PositionForm->pos(), origin + s.ghostOffset);
-                EXPECT_EQ(QuixbarForm->pos(), origin); // the bar waits for the drop
-                break;
-            case Step::Up:
-                release(s.at, s.button);
-                EXPECT_FALSE(Dragging);
-                break;
-            }
-            ghostShown = ghostShown || PositionForm->isVisible();
-        }
-        EXPECT_EQ(ghostShown, c.ghostEverShown);
-        EXPECT_EQ(QuixbarForm->pos(), c.dropped);
-        EXPECT_EQ(BarAxis, QString::fromLatin1(c.axisAfter));
-        EXPECT_EQ(QuixbarForm->size(), c.sizeAfter);
-        EXPECT_FALSE(PositionForm->isVisible());
-        EXPECT_EQ(PositionForm->size(), QuixbarForm->size());
-        EXPECT_EQ(PositionForm->ExitButton->pos(), QuixbarForm->ExitButton->pos());
-        EXPECT_TRUE(QuixbarForm->isVisible());
-        nextCase();
-    }
 }
+
+class LauncherDragTest : public LauncherTest, public ::testing::WithParamInterface<DragCase>
+{
+};
+
+} // namespace
+
+// Each row: a bar, a mouse path on its handle, and where and in what shape the bar ends.
+TEST_P(LauncherDragTest, DragAndDock)
+{
+    const DragCase &c = GetParam();
+    writeWinIni("[Quixbar]\nAxis=" + c.axis + "\nCol=" + QByteArray::number(c.start.x())
+                + "\nRow=" + QByteArray::number(c.start.y()) + "\n"
+                + productSections(c.allInstalled, c.allInstalled, c.allInstalled, c.allInstalled));
+    start();
+    DesktopGeometryHook = [&] { return c.desktop; };
+    const QPoint origin = QuixbarForm->pos();
+    bool ghostShown = false;
+    for (const Step &s : c.steps) {
+        switch (s.what) {
+        case Step::Down:
+            press(s.at, s.button);
+            EXPECT_TRUE(Dragging);
+            // Placed over the bar and sized like it, but not shown yet.
+            EXPECT_EQ(PositionForm->pos(), QuixbarForm->pos());
+            EXPECT_EQ(PositionForm->size(), QuixbarForm->size());
+            break;
+        case Step::MoveTo:
+            move(s.at);
+            EXPECT_TRUE(PositionForm->isVisible());
+            EXPECT_EQ(PositionForm->pos(), origin + s.ghostOffset);
+            EXPECT_EQ(QuixbarForm->pos(), origin); // the bar waits for the drop
+            break;
+        case Step::Up:
+            release(s.at, s.button);
+            EXPECT_FALSE(Dragging);
+            break;
+        }
+        ghostShown = ghostShown || PositionForm->isVisible();
+    }
+    EXPECT_EQ(ghostShown, c.ghostEverShown);
+    EXPECT_EQ(QuixbarForm->pos(), c.dropped);
+    EXPECT_EQ(BarAxis, QString::fromLatin1(c.axisAfter));
+    EXPECT_EQ(QuixbarForm->size(), c.sizeAfter);
+    EXPECT_FALSE(PositionForm->isVisible());
+    EXPECT_EQ(PositionForm->size(), QuixbarForm->size());
+    EXPECT_EQ(PositionForm->ExitButton->pos(), QuixbarForm->ExitButton->pos());
+    EXPECT_TRUE(QuixbarForm->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LauncherDragTest, ::testing::ValuesIn(dragCases()),
+                         testsupport::rowName<DragCase>);
 
 // Moves of the mouse over the handle without a button held do nothing to either form.
 TEST_F(LauncherTest, HoverMovesDoNothing)

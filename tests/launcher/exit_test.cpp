@@ -1,6 +1,7 @@
 // Exit: the bar's position and orientation reach Win.Ini byte for byte, then the program ends;
 // a failed write is reported and the bar stays.
 #include "launcher_fixture.h"
+#include "support/table.h"
 
 #include "Qx01.h"
 #include "Qx02.h"
@@ -24,50 +25,57 @@ struct ExitCase
     std::optional<QByteArray> before; // Win.Ini at start-up; nullopt: no file
     std::optional<QPoint> dropAt; // a drag before Exit
     QByteArray after;
+
+    friend void PrintTo(const ExitCase &row, std::ostream *out) { *out << row.name; }
+};
+
+// Each row: Win.Ini before, what the user did, and Win.Ini after Exit.
+const ExitCase exitCases[] = {
+    {"no Win.Ini: a new file with the defaults", std::nullopt, std::nullopt,
+     "[Quixbar]\nRow=0\nCol=25\nAxis=H\n"},
+    {"other sections stay, the new section goes at the end",
+     "; settings\n[Dovrane]\nAvailable Functions=0\n\n[Other]\nx=1\n", std::nullopt,
+     "; settings\n[Dovrane]\nAvailable Functions=0\n\n[Other]\nx=1\n"
+     "[Quixbar]\nRow=0\nCol=25\nAxis=H\n"},
+    {"lower-case section and keys are replaced in place",
+     "[quixbar]\nrow=5\ncol=7\naxis=V\nlanguage=eng\n[Kavarn]\nAvailable Functions=1\n",
+     QPoint(300, 40),
+     "[quixbar]\nrow=40\ncol=300\naxis=V\nlanguage=eng\n[Kavarn]\nAvailable Functions=1\n"},
+    {"dropped past the top-left corner keeps a negative Col",
+     "[Quixbar]\nRow=100\nCol=200\nAxis=H\n", QPoint(-12, -30),
+     "[Quixbar]\nRow=0\nCol=-12\nAxis=H\n"},
+    {"a column dropped at left -40 is stored at Col 0", "[Quixbar]\nRow=100\nCol=200\nAxis=V\n",
+     QPoint(-40, 300), "[Quixbar]\nRow=300\nCol=0\nAxis=V\n"},
+    {"an unknown axis is written back as read", "[Quixbar]\nAxis=X\nRow=3\nCol=4\n", std::nullopt,
+     "[Quixbar]\nAxis=X\nRow=3\nCol=4\n"},
+    {"a docked switch of axis is stored", "[Quixbar]\nAxis=V\nRow=50\nCol=60\n", QPoint(60, -8),
+     "[Quixbar]\nAxis=H\nRow=0\nCol=60\n"},
+};
+
+class LauncherExitTest : public LauncherTest, public ::testing::WithParamInterface<ExitCase>
+{
 };
 
 } // namespace
 
-// Each row: Win.Ini before, what the user did, and Win.Ini after Exit.
-TEST_F(LauncherTest, ExitWritesPositionAndAxis)
+TEST_P(LauncherExitTest, ExitWritesPositionAndAxis)
 {
-    const ExitCase cases[] = {
-        {"no Win.Ini: a new file with the defaults", std::nullopt, std::nullopt,
-         "[Quixbar]\nRow=0\nCol=25\nAxis=H\n"},
-        {"other sections stay, the new section goes at the end",
-         "; settings\n[Dovrane]\nAvailable Functions=0\n\n[Other]\nx=1\n", std::nullopt,
-         "; settings\n[Dovrane]\nAvailable Functions=0\n\n[Other]\nx=1\n"
-         "[Quixbar]\nRow=0\nCol=25\nAxis=H\n"},
-        {"lower-case section and keys are replaced in place",
-         "[quixbar]\nrow=5\ncol=7\naxis=V\nlanguage=eng\n[Kavarn]\nAvailable Functions=1\n",
-         QPoint(300, 40),
-         "[quixbar]\nrow=40\ncol=300\naxis=V\nlanguage=eng\n[Kavarn]\nAvailable Functions=1\n"},
-        {"dropped past the top-left corner keeps a negative Col",
-         "[Quixbar]\nRow=100\nCol=200\nAxis=H\n", QPoint(-12, -30),
-         "[Quixbar]\nRow=0\nCol=-12\nAxis=H\n"},
-        {"a column dropped at left -40 is stored at Col 0", "[Quixbar]\nRow=100\nCol=200\nAxis=V\n",
-         QPoint(-40, 300), "[Quixbar]\nRow=300\nCol=0\nAxis=V\n"},
-        {"an unknown axis is written back as read", "[Quixbar]\nAxis=X\nRow=3\nCol=4\n",
-         std::nullopt, "[Quixbar]\nAxis=X\nRow=3\nCol=4\n"},
-        {"a docked switch of axis is stored", "[Quixbar]\nAxis=V\nRow=50\nCol=60\n", QPoint(60, -8),
-         "[Quixbar]\nAxis=H\nRow=0\nCol=60\n"},
-    };
+    const ExitCase &c = GetParam();
     auto *app = platform::Application::instance();
-    for (const ExitCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.before)
-            writeWinIni(*c.before);
-        start();
-        if (c.dropAt)
-            dragBarTo(*c.dropAt);
-        click(QuixbarForm->ExitButton);
-        app->processMessages();
-        EXPECT_EQ(testsupport::readFileBytes(winIniPath()), c.after);
-        EXPECT_TRUE(errorReports.isEmpty()) << errorReports.join('|').toStdString();
-        EXPECT_TRUE(app->terminated());
-        nextCase();
-    }
+    if (c.before)
+        writeWinIni(*c.before);
+    start();
+    if (c.dropAt)
+        dragBarTo(*c.dropAt);
+    click(QuixbarForm->ExitButton);
+    app->processMessages();
+    EXPECT_EQ(testsupport::readFileBytes(winIniPath()), c.after);
+    EXPECT_TRUE(errorReports.isEmpty()) << errorReports.join('|').toStdString();
+    EXPECT_TRUE(app->terminated());
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, LauncherExitTest, ::testing::ValuesIn(exitCases),
+                         testsupport::rowName<ExitCase>);
 
 // A Win.Ini that cannot be written: the program's default error report names the file, under
 // the program's title with an error icon; nothing is written; the bar stays; a second Exit,

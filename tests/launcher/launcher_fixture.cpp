@@ -35,18 +35,6 @@ void LauncherTest::TearDown()
     GuiTest::TearDown();
 }
 
-void LauncherTest::nextCase()
-{
-    TearDown();
-    QFile::remove(winIniPath());
-    QFile::remove(programDir.filePath("Qx.Lng"));
-    QFile::remove(winDir.filePath("Halvane.Ini"));
-    launches.clear();
-    errorReports.clear();
-    helpRequests.clear();
-    SetUp();
-}
-
 void LauncherTest::startHidden()
 {
     LauncherStartup();

@@ -59,10 +59,6 @@ protected:
     // Drags the bar by its handle so that it is dropped with its top-left corner at To.
     static void dragBarTo(const QPoint &to);
 
-    // Between the rows of a table: every form and the state dropped, Win.Ini and Qx.Lng
-    // removed, the test's replacements put back.
-    void nextCase();
-
     std::vector<std::pair<QString, QString>> launches;
     QStringList errorReports;
     std::vector<std::pair<QString, int>> helpRequests;

@@ -1,5 +1,6 @@
 // Which buttons the bar and its ghost show, where each sits, and how large both forms are.
 #include "launcher_fixture.h"
+#include "support/table.h"
 
 #include "Qx01.h"
 #include "Qx05.h"
@@ -10,7 +11,7 @@ using namespace launcher;
 
 namespace {
 
-const char *const PlacedOrder[] = {"DVButton",    "ConfigButton", "OCRButton",   "CabinetButton",
+const char *const placedOrder[] = {"DVButton",    "ConfigButton", "OCRButton",   "CabinetButton",
                                    "PhoneButton", "HelpButton",   "AboutButton", "ExitButton"};
 
 struct Expected
@@ -42,48 +43,63 @@ void expectForm(QWidget *form, const std::vector<Expected> &buttons, const QSize
 
 } // namespace
 
+namespace {
+// An axis and a set of installed products (one bit each: copier, OCR, cabinet, telephone).
+class InstalledSetTest : public LauncherTest,
+                         public ::testing::WithParamInterface<std::tuple<const char *, int>>
+{
+};
+} // namespace
+
 // Every installed set, in a row and in a column: the installed buttons close up in their fixed
 // order, nothing else shows, and the ghost has the bar's shape.
-TEST_F(LauncherTest, EveryInstalledSetInBothAxes)
+TEST_P(InstalledSetTest, EveryInstalledSetInBothAxes)
 {
-    for (const char *axis : {"H", "V"}) {
-        for (int set = 0; set < 16; ++set) {
-            const bool copier = set & 1, ocr = set & 2, cabinet = set & 4, phone = set & 8;
-            const bool row = QByteArray(axis) == "H";
-            writeWinIni("[Quixbar]\nAxis=" + QByteArray(axis) + "\n"
-                        + productSections(copier, ocr, cabinet, phone));
-            startHidden();
-            const bool installed[] = {copier, copier, ocr, cabinet, phone, true, true, true};
-            std::vector<Expected> buttons;
-            int Place = 0;
-            for (int i = 0; i < 8; ++i) {
-                const QPoint at = row ? QPoint(30 + 29 * Place, 1) : QPoint(1, 22 + 21 * Place);
-                buttons.push_back({PlacedOrder[i], installed[i], at});
-                Place += installed[i] ? 1 : 0;
-            }
-            const QSize size = row ? QSize(30 + 29 * Place, 22) : QSize(30, 22 + 21 * Place);
-            const std::string name = std::string("axis ") + axis + " set " + std::to_string(set);
-            expectForm(QuixbarForm, buttons, size, name);
-            expectForm(PositionForm, buttons, size, name);
-            EXPECT_EQ(QuixbarForm->pos(), QPoint(25, 0)) << name;
-            nextCase();
-        }
+    const auto [axis, set] = GetParam();
+    const bool copier = set & 1, ocr = set & 2, cabinet = set & 4, phone = set & 8;
+    const bool row = QByteArray(axis) == "H";
+    writeWinIni("[Quixbar]\nAxis=" + QByteArray(axis) + "\n"
+                + productSections(copier, ocr, cabinet, phone));
+    startHidden();
+    const bool installed[] = {copier, copier, ocr, cabinet, phone, true, true, true};
+    std::vector<Expected> buttons;
+    int place = 0;
+    for (int i = 0; i < 8; ++i) {
+        const QPoint at = row ? QPoint(30 + 29 * place, 1) : QPoint(1, 22 + 21 * place);
+        buttons.push_back({placedOrder[i], installed[i], at});
+        place += installed[i] ? 1 : 0;
     }
+    const QSize size = row ? QSize(30 + 29 * place, 22) : QSize(30, 22 + 21 * place);
+    const std::string name = std::string("axis ") + axis + " set " + std::to_string(set);
+    expectForm(QuixbarForm, buttons, size, name);
+    expectForm(PositionForm, buttons, size, name);
+    EXPECT_EQ(QuixbarForm->pos(), QPoint(25, 0)) << name;
 }
 
-// The bars users know by sight, spelt out: every product, none, and a few single products.
-TEST_F(LauncherTest, KnownBarShapes)
+INSTANTIATE_TEST_SUITE_P(Sets, InstalledSetTest,
+                         ::testing::Combine(::testing::Values("H", "V"), ::testing::Range(0, 16)),
+                         [](const ::testing::TestParamInfo<std::tuple<const char *, int>> &row) {
+                             return std::string("Axis") + std::get<0>(row.param) + "Set"
+                                 + std::to_string(std::get<1>(row.param));
+                         });
+
+namespace {
+
+struct ShapeCase
 {
-    struct Case
-    {
-        const char *name;
-        QByteArray winIni;
-        std::vector<Expected> buttons;
-        QSize size;
-    };
+    const char *name;
+    QByteArray winIni;
+    std::vector<Expected> buttons;
+    QSize size;
+
+    friend void PrintTo(const ShapeCase &row, std::ostream *out) { *out << row.name; }
+};
+
+std::vector<ShapeCase> shapeCases()
+{
     const QByteArray all = productSections(true, true, true, true);
     const QByteArray none = productSections(false, false, false, false);
-    const Case cases[] = {
+    return {
         {"all in a row",
          "[Quixbar]\nAxis=H\n" + all,
          {{"DVButton", true, {30, 1}},
@@ -150,14 +166,26 @@ TEST_F(LauncherTest, KnownBarShapes)
          {{"ExitButton", true, {233, 1}}},
          {262, 22}},
     };
-    for (const Case &c : cases) {
-        writeWinIni(c.winIni);
-        startHidden();
-        expectForm(QuixbarForm, c.buttons, c.size, c.name);
-        expectForm(PositionForm, c.buttons, c.size, c.name);
-        nextCase();
-    }
 }
+
+class LauncherShapeTest : public LauncherTest, public ::testing::WithParamInterface<ShapeCase>
+{
+};
+
+} // namespace
+
+// The bars users know by sight, spelt out: every product, none, and a few single products.
+TEST_P(LauncherShapeTest, KnownBarShapes)
+{
+    const ShapeCase &c = GetParam();
+    writeWinIni(c.winIni);
+    startHidden();
+    expectForm(QuixbarForm, c.buttons, c.size, c.name);
+    expectForm(PositionForm, c.buttons, c.size, c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LauncherShapeTest, ::testing::ValuesIn(shapeCases()),
+                         testsupport::rowName<ShapeCase>);
 
 // A second placement after a change of axis keeps both forms' corners and reshapes them.
 TEST_F(LauncherTest, ArrangeButtonsKeepsPositionAndFollowsAxis)

@@ -1,6 +1,7 @@
 // Start-up: the settings it reads with their defaults, the language texts, the identity, the
 // windows it makes and the splash timer.
 #include "launcher_fixture.h"
+#include "support/table.h"
 
 #include "Qx01.h"
 #include "Qx02.h"
@@ -24,18 +25,22 @@
 
 using namespace launcher;
 
-// Each row: Win.Ini as found, and the state and bar start-up makes of it.
-TEST_F(LauncherTest, StartupReadsSettingsWithDefaults)
+namespace {
+
+struct SettingsCase
 {
-    struct Case
-    {
-        const char *name;
-        std::optional<QByteArray> winIni;
-        QString language, axis;
-        QPoint at;
-        bool copierShown;
-    };
-    const Case cases[] = {
+    const char *name;
+    std::optional<QByteArray> winIni;
+    QString language, axis;
+    QPoint at;
+    bool copierShown;
+
+    friend void PrintTo(const SettingsCase &row, std::ostream *out) { *out << row.name; }
+};
+
+std::vector<SettingsCase> settingsCases()
+{
+    return {
         {"no Win.Ini", std::nullopt, "eng", "H", {25, 0}, false},
         {"no Quixbar section", "[Other]\nRow=9\n", "eng", "H", {25, 0}, false},
         {"all given",
@@ -81,20 +86,31 @@ TEST_F(LauncherTest, StartupReadsSettingsWithDefaults)
          {25, 0},
          false},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.winIni)
-            writeWinIni(*c.winIni);
-        startHidden();
-        EXPECT_EQ(LanguageName, c.language);
-        EXPECT_EQ(BarAxis, c.axis);
-        EXPECT_EQ(QuixbarForm->pos(), c.at);
-        EXPECT_EQ(!QuixbarForm->DVButton->isHidden(), c.copierShown);
-        EXPECT_EQ(!QuixbarForm->ConfigButton->isHidden(), c.copierShown);
-        EXPECT_FALSE(QuixbarForm->isVisible()); // nothing shows before the message loop
-        nextCase();
-    }
 }
+
+class LauncherSettingsTest : public LauncherTest, public ::testing::WithParamInterface<SettingsCase>
+{
+};
+
+} // namespace
+
+// Each row: Win.Ini as found, and the state and bar start-up makes of it.
+TEST_P(LauncherSettingsTest, StartupReadsSettingsWithDefaults)
+{
+    const SettingsCase &c = GetParam();
+    if (c.winIni)
+        writeWinIni(*c.winIni);
+    startHidden();
+    EXPECT_EQ(LanguageName, c.language);
+    EXPECT_EQ(BarAxis, c.axis);
+    EXPECT_EQ(QuixbarForm->pos(), c.at);
+    EXPECT_EQ(!QuixbarForm->DVButton->isHidden(), c.copierShown);
+    EXPECT_EQ(!QuixbarForm->ConfigButton->isHidden(), c.copierShown);
+    EXPECT_FALSE(QuixbarForm->isVisible()); // nothing shows before the message loop
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LauncherSettingsTest, ::testing::ValuesIn(settingsCases()),
+                         testsupport::rowName<SettingsCase>);
 
 // The install folders come as stored, or as the fixed defaults when missing.
 TEST_F(LauncherTest, StartupReadsInstallPaths)
@@ -156,8 +172,19 @@ QStringList fallbacks()
 
 } // namespace
 
-// Each row: a language file (or none) and the language code; the thirteen texts that result.
-TEST_F(LauncherTest, LanguageTexts)
+namespace {
+
+struct TextsCase
+{
+    const char *name;
+    std::optional<QByteArray> file;
+    QByteArray language; // empty: no Language entry
+    QStringList texts;
+
+    friend void PrintTo(const TextsCase &row, std::ostream *out) { *out << row.name; }
+};
+
+std::vector<TextsCase> textsCases()
 {
     QStringList withoutHelp = fullTexts;
     withoutHelp[2] = QStringLiteral("Problem");
@@ -166,14 +193,7 @@ TEST_F(LauncherTest, LanguageTexts)
     markup[6] = QStringLiteral("<i>&User</i>");
     markup[9] = markup[12] = QStringLiteral("<u>&OK</u>");
     markup[5] = QStringLiteral("<b>About</b> & more");
-    struct Case
-    {
-        const char *name;
-        std::optional<QByteArray> file;
-        QByteArray language; // empty: no Language entry
-        QStringList texts;
-    };
-    const Case cases[] = {
+    return {
         {"no Qx.Lng", std::nullopt, "", fallbacks()},
         {"the eng section by default", "[eng]\n" + fullSection, "", fullTexts},
         {"a capitalised ENG section serves eng", "[ENG]\n" + fullSection, "", fullTexts},
@@ -192,21 +212,32 @@ TEST_F(LauncherTest, LanguageTexts)
                    .replace("About & more", "<b>About</b> & more"),
          "", markup},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.file)
-            writeLanguageFile(*c.file);
-        if (!c.language.isEmpty())
-            writeWinIni("[Quixbar]\nLanguage=" + c.language + "\n");
-        startHidden();
-        EXPECT_EQ(languageTargets(), c.texts);
-        // Texts the language file never sets.
-        EXPECT_EQ(platform::hint(QuixbarForm->DVButton), QStringLiteral("Halvane Dovrane"));
-        EXPECT_EQ(CreditsForm->windowTitle(), QStringLiteral("Thanks to:"));
-        EXPECT_EQ(platform::hint(PositionForm->QBarBtn), QString());
-        nextCase();
-    }
 }
+
+class LauncherTextsTest : public LauncherTest, public ::testing::WithParamInterface<TextsCase>
+{
+};
+
+} // namespace
+
+// Each row: a language file (or none) and the language code; the thirteen texts that result.
+TEST_P(LauncherTextsTest, LanguageTexts)
+{
+    const TextsCase &c = GetParam();
+    if (c.file)
+        writeLanguageFile(*c.file);
+    if (!c.language.isEmpty())
+        writeWinIni("[Quixbar]\nLanguage=" + c.language + "\n");
+    startHidden();
+    EXPECT_EQ(languageTargets(), c.texts);
+    // Texts the language file never sets.
+    EXPECT_EQ(platform::hint(QuixbarForm->DVButton), QStringLiteral("Halvane Dovrane"));
+    EXPECT_EQ(CreditsForm->windowTitle(), QStringLiteral("Thanks to:"));
+    EXPECT_EQ(platform::hint(PositionForm->QBarBtn), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LauncherTextsTest, ::testing::ValuesIn(textsCases()),
+                         testsupport::rowName<TextsCase>);
 
 // What a text with markup looks like where it is shown: tooltips escape it, labels draw it as
 // plain text, window titles keep it.
@@ -365,20 +396,27 @@ TEST_F(LauncherTest, PicturesHaveTheirSizes)
     EXPECT_FALSE(QuixbarForm->windowIcon().isNull());
 }
 
-// The language file the suite ships gives every text in each of its languages.
-TEST_F(LauncherTest, ShippedLanguageFileHasEveryText)
+namespace {
+class ShippedLanguageTest : public LauncherTest, public ::testing::WithParamInterface<const char *>
 {
-    for (const char *language : {"eng", "deu", "fra"}) {
-        SCOPED_TRACE(language);
-        writeWinIni("[Quixbar]\nLanguage=" + QByteArray(language) + "\n");
-        platform::exeFolderHook = [] { return testsupport::launcherDir() + '/'; };
-        startHidden();
-        const QStringList texts = languageTargets();
-        EXPECT_FALSE(texts.contains(QStringLiteral("Problem"))) << texts.join('|').toStdString();
-        EXPECT_NE(texts[0], QStringLiteral("Move Quixbar Tool Bar"));
-        nextCase();
-    }
+};
+} // namespace
+
+// The language file the suite ships gives every text in each of its languages.
+TEST_P(ShippedLanguageTest, ShippedLanguageFileHasEveryText)
+{
+    writeWinIni("[Quixbar]\nLanguage=" + QByteArray(GetParam()) + "\n");
+    platform::exeFolderHook = [] { return testsupport::launcherDir() + '/'; };
+    startHidden();
+    const QStringList texts = languageTargets();
+    EXPECT_FALSE(texts.contains(QStringLiteral("Problem"))) << texts.join('|').toStdString();
+    EXPECT_NE(texts[0], QStringLiteral("Move Quixbar Tool Bar"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, ShippedLanguageTest, ::testing::Values("eng", "deu", "fra"),
+                         [](const ::testing::TestParamInfo<const char *> &row) {
+                             return std::string(row.param);
+                         });
 
 // The bar as its class makes it, before start-up gives it settings and texts: every button's
 // hint and visibility, and the design position and size.
