@@ -5,7 +5,6 @@
 #include "config/Program.h"
 #include "platform/radiogroup.h"
 #include "platform/spinedit.h"
-#include "shared/Language.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -23,7 +22,7 @@ namespace {
 QByteArray fifteenNames()
 {
     QByteArray names = "[Paper Name]\n";
-    for (const QString &key : PaperKeys())
+    for (const QString &key : ExpectedPaperKeys)
         names += key.toLatin1() + "=" + key.toLatin1() + " paper\n";
     return names;
 }

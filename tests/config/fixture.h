@@ -42,6 +42,12 @@ protected:
 class QAbstractButton;
 void clickLater(QAbstractButton *button);
 
+// The fifteen paper keys of Dv.Lng, in the order of the list positions 1 to 15: what the tool
+// must store, spelt out here rather than taken from the tool's own table.
+inline const QStringList ExpectedPaperKeys
+    = {"A2", "A3",        "A4",     "A5",    "A6",     "B4",        "B5",     "C6",
+       "DL", "Executive", "Hagaki", "Legal", "Letter", "Statement", "Tabloid"};
+
 // Identity and catalogue contents the cases share.
 inline const QByteArray OrdinaryWinIni = "[Dovrane]\n"
                                          "Language=eng\n"
