@@ -16,6 +16,8 @@ int main(int argc, char **argv)
     // platform that lets them.
     platform::preferPositionableWindows();
     platform::Application App(argc, argv);
+    // What this program starts gets the platform the user had.
+    platform::forgetPlatformChoice();
     QCoreApplication::setApplicationName(QStringLiteral("Dovrane Configuration"));
     QCoreApplication::setApplicationVersion(QStringLiteral("3.4.2.2c"));
     QCoreApplication::setOrganizationName(QStringLiteral("Halvane Ltd"));

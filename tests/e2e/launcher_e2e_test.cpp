@@ -342,6 +342,34 @@ TEST_F(LauncherE2E, ProductButtonsStartTheirPrograms)
     EXPECT_TRUE(m_qx.isRunning());
 }
 
+// In a Wayland session with XWayland, the launcher asks Qt for xcb, but the programs it starts
+// get the environment the user had: no platform chosen for them.
+TEST_F(LauncherE2E, ProgramsStartedInAWaylandSessionInheritNoPlatformChoice)
+{
+    ASSERT_TRUE(
+        testsupport::writeFileBytes(winIni(), winIniBytes("[Quixbar]\nRow=100\nCol=100\n")));
+    const QString target = m_products + "/Dv/Dv32";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(target).absolutePath()));
+    ASSERT_TRUE(QFile::copy(testsupport::buildBinDir() + "/shell_probe", target));
+    ASSERT_TRUE(m_qx.start(m_program + "/Qx32", {}, m_root.path(),
+                           {{"HALVANE_WINDIR", m_windir},
+                            {"HALVANE_PROBE_LOG", m_log},
+                            {"QT_QPA_PLATFORM", ""},
+                            {"WAYLAND_DISPLAY", "halvane-no-such-compositor"}}));
+    const auto bar = waitForBar({262, 22}, QPoint(100, 100));
+    ASSERT_TRUE(bar) << failureContext().toStdString();
+    ASSERT_TRUE(click(*bar, rowButton(Dv)));
+    ASSERT_TRUE(testsupport::pollUntil([&] { return testsupport::pathExists(m_log); }, 15s));
+    QByteArray line;
+    testsupport::pollUntil(
+        [&] {
+            line = testsupport::readFileBytes(m_log);
+            return line.endsWith('\n');
+        },
+        15s);
+    EXPECT_TRUE(line.trimmed().endsWith("\tqpa=(unset)")) << line.toStdString();
+}
+
 // Help opens the launcher's help file in the help viewer beside the program.
 TEST_F(LauncherE2E, HelpOpensTheHelpViewer)
 {
