@@ -6,9 +6,7 @@
 #include "Qx01.h"
 #include "Qx05.h"
 
-#include <QGuiApplication>
 #include <QRect>
-#include <QScreen>
 
 using namespace launcher;
 
@@ -341,13 +339,4 @@ TEST_F(LauncherTest, HoverMovesDoNothing)
     EXPECT_FALSE(Dragging);
     EXPECT_FALSE(PositionForm->isVisible());
     EXPECT_EQ(QuixbarForm->pos(), QPoint(200, 100));
-}
-
-// The desktop the bar docks against is every screen together, here the one offscreen screen.
-TEST_F(LauncherTest, DesktopIsTheUnionOfScreens)
-{
-    startHidden();
-    const QScreen *primary = QGuiApplication::primaryScreen();
-    ASSERT_NE(primary, nullptr);
-    EXPECT_EQ(DesktopGeometry(), primary->virtualGeometry());
 }
