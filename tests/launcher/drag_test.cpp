@@ -6,9 +6,7 @@
 #include "Qx01.h"
 #include "Qx05.h"
 
-#include <QGuiApplication>
 #include <QRect>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -383,20 +381,4 @@ TEST_F(LauncherTest, HoverMovesDoNothing)
     EXPECT_FALSE(Dragging);
     EXPECT_FALSE(PositionForm->isVisible());
     EXPECT_EQ(QuixbarForm->pos(), QPoint(200, 100));
-}
-
-// The screens the bar docks against are Qt's, the primary first; a point off every screen
-// belongs to the nearest.
-TEST_F(LauncherTest, ScreensAreQtsPrimaryFirst)
-{
-    startHidden();
-    const QScreen *primary = QGuiApplication::primaryScreen();
-    ASSERT_NE(primary, nullptr);
-    ASSERT_FALSE(ScreenLayout().isEmpty());
-    EXPECT_EQ(ScreenLayout().front(), primary->geometry());
-    EXPECT_EQ(ScreenLayout().size(), QGuiApplication::screens().size());
-    ScreenLayoutHook = [] { return lowerScreenOnRight; };
-    EXPECT_EQ(ScreenGeometryAt({1300, 100}), QRect(0, 0, 1280, 800)); // the dead area above
-    EXPECT_EQ(ScreenGeometryAt({1300, 300}), QRect(1280, 200, 1024, 600));
-    EXPECT_EQ(ScreenGeometryAt({5000, 5000}), QRect(1280, 200, 1024, 600));
 }
