@@ -203,11 +203,11 @@ Resolved resolvePlace(const QByteArray &path, Place &place)
 
 using Clock = std::chrono::steady_clock;
 
-// Sleeps a little longer each time, up to a few milliseconds.
-void backOff(int &delayUs)
+// Sleeps a little longer each time, up to maxUs.
+void backOff(int &delayUs, int maxUs = 4000)
 {
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
-    delayUs = std::min(delayUs * 2, 4000);
+    delayUs = std::min(delayUs * 2, maxUs);
 }
 
 struct flock wholeFile(short type)
@@ -243,17 +243,18 @@ RecordLock lockRecord(int fd, Clock::time_point deadline)
     }
 }
 
-// Waits, at most ReaderWaitMs, for no writer to hold the file's record lock.
+// Waits, at most ReaderWaitMs, for no writer to hold the file's record lock. It looks often: a
+// writer that writes one entry after another leaves only short moments between them.
 void waitForWriter(int fd)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(ReaderWaitMs);
-    int delayUs = 50;
+    int delayUs = 20;
     for (;;) {
         struct flock lock = wholeFile(F_RDLCK);
         if (::fcntl(fd, F_OFD_GETLK, &lock) != 0 || lock.l_type == F_UNLCK
             || Clock::now() >= deadline)
             return;
-        backOff(delayUs);
+        backOff(delayUs, 200);
     }
 }
 
