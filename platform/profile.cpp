@@ -342,8 +342,8 @@ public:
         // others plant in its place is removed a few times at most.
         for (int removals = 0;;) {
             bool created = false;
-            Fd fd = openAt(folder, m_name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW,
-                           S_IRUSR | S_IWUSR);
+            Fd fd
+                = openAt(folder, m_name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, S_IRUSR | S_IWUSR);
             if (fd.valid()) {
                 created = true;
             } else if (errno == EEXIST) {
