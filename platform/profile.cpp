@@ -112,6 +112,11 @@ QString absoluteFolderVariable(const char *name)
     return value.startsWith(QLatin1Char('/')) ? value : QString();
 }
 
+bool isAscii(const QByteArray &name)
+{
+    return std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; });
+}
+
 // The first regular file in folder whose name matches wanted without regard to letter case: the
 // exact spelling, else the first in byte order. Empty when there is none.
 QByteArray matchFileName(const QByteArray &folder, const QString &wanted)
@@ -120,17 +125,14 @@ QByteArray matchFileName(const QByteArray &folder, const QString &wanted)
     const QByteArray exact = encodedPath(wanted);
     if (::stat((folder + '/' + exact).constData(), &st) == 0 && S_ISREG(st.st_mode))
         return exact;
-    const bool wantedAscii = QByteArrayView(exact).isValidUtf8()
-        && std::all_of(exact.begin(), exact.end(), [](char c) { return (c & 0x80) == 0; });
+    const bool wantedAscii = isAscii(exact);
     DIR *dir = ::opendir(folder.constData());
     if (!dir)
         return {};
     QByteArray best;
     while (const dirent *entry = ::readdir(dir)) {
         const QByteArray entryName(entry->d_name);
-        if (wantedAscii && entryName.size() != exact.size()
-            && std::all_of(entryName.begin(), entryName.end(),
-                           [](char c) { return (c & 0x80) == 0; }))
+        if (wantedAscii && entryName.size() != exact.size() && isAscii(entryName))
             continue; // cannot match; spares decoding every name of a large folder
         if (!best.isEmpty() && entryName >= best)
             continue;
