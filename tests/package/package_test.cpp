@@ -242,7 +242,7 @@ TEST_F(Package, GivesEveryAccountTheInstallState)
 {
     struct Case
     {
-        const char *file, *section, *key;
+        QString file, section, key;
         QString value;
     };
     const QList<Case> cases = {
@@ -257,9 +257,9 @@ TEST_F(Package, GivesEveryAccountTheInstallState)
     };
     for (const Case &c : cases) {
         const QString file = unpacked("/etc/xdg/halvane/") + c.file;
-        EXPECT_EQ(platform::readProfileString(c.section, c.key, "(missing)", file),
-                  c.value.toUtf8())
-            << c.file << " [" << c.section << "] " << c.key;
+        EXPECT_EQ(platform::readProfileString(c.section, c.key, "(missing)", file), c.value)
+            << c.file.toStdString() << " [" << c.section.toStdString() << "] "
+            << c.key.toStdString();
     }
 }
 
@@ -381,9 +381,9 @@ TEST_F(Package, FreshUserOpensTheCopierSettingsFromTheBarAndStoresThePaperSizes)
     ASSERT_TRUE(QFile::link(shared, link));
     const QString systemWinIni = unpacked("/etc/xdg/halvane/Win.Ini");
     ASSERT_EQ(platform::readProfileString("Dovrane", "Install Path", "", systemWinIni),
-              CopierFolder.toUtf8());
-    ASSERT_TRUE(platform::writeProfileString(
-        "Dovrane", "Install Path", QFile::encodeName(unpacked(CopierFolder)), systemWinIni));
+              CopierFolder);
+    ASSERT_TRUE(platform::writeProfileString("Dovrane", "Install Path", unpacked(CopierFolder),
+                                             systemWinIni));
     const QByteArray systemState = readFileBytes(systemWinIni);
     const QByteArray systemIdentity = readFileBytes(unpacked("/etc/xdg/halvane/Halvane.Ini"));
     const QByteArray paperSizes = readFileBytes(shared);
