@@ -330,32 +330,40 @@ public:
         m_folder = folder;
         m_name = '.' + QFile::encodeName(QFile::decodeName(fileName).toLower()) + ".lock";
         const mode_t mode = lockModeFor(fileMode);
-        // Each new round follows a change by another writer, so this ends when they do.
-        for (;;) {
-            Fd fd
-                = openAt(folder, m_name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+        // Each new round follows a change by another writer, so this ends when they do; what
+        // others plant in its place is removed a few times at most.
+        for (int removals = 0;;) {
+            bool created = false;
+            Fd fd = openAt(folder, m_name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW,
+                           S_IRUSR | S_IWUSR);
             if (fd.valid()) {
-                // Ours: give it the file's group and the writers' permissions, which the umask
-                // may have narrowed.
-                [[maybe_unused]] const int chownResult = ::fchown(fd.get(), -1, fileGid);
-                ::fchmod(fd.get(), mode);
+                created = true;
             } else if (errno == EEXIST) {
                 fd = openAt(folder, m_name, O_RDWR | O_NOFOLLOW);
             }
             if (!fd.valid()) {
                 if (errno == ENOENT)
                     continue; // removed between the two opens
-                if (errno == ELOOP && ::unlinkat(folder, m_name.constData(), 0) == 0)
+                if (errno == ELOOP && removals++ < 8
+                    && ::unlinkat(folder, m_name.constData(), 0) == 0)
                     continue; // a link planted in its place
                 return (errno == EACCES || errno == EPERM || errno == EROFS || errno == ELOOP)
                     ? NoLockFile
                     : Failed;
             }
             struct stat st;
+            if (created) {
+                // Ours: the file's group and the writers' permissions, which the umask may have
+                // narrowed; no group permissions where the group could not be given.
+                [[maybe_unused]] const int chownResult = ::fchown(fd.get(), -1, fileGid);
+                if (::fstat(fd.get(), &st) != 0
+                    || ::fchmod(fd.get(), st.st_gid == fileGid ? mode : mode & ~S_IRWXG) != 0)
+                    return Failed;
+            }
             if (::fstat(fd.get(), &st) != 0)
                 return Failed;
-            if (!lockFileTrusted(st, fileUid, fileGid, fileMode)) {
-                if (::unlinkat(folder, m_name.constData(), 0) == 0)
+            if (!created && !lockFileTrusted(st, fileUid, fileGid, fileMode)) {
+                if (removals++ < 8 && ::unlinkat(folder, m_name.constData(), 0) == 0)
                     continue;
                 return NoLockFile;
             }
