@@ -203,11 +203,11 @@ Resolved resolvePlace(const QByteArray &path, Place &place)
 
 using Clock = std::chrono::steady_clock;
 
-// Sleeps a little longer each time, up to a few milliseconds.
-void backOff(int &delayUs)
+// Sleeps a little longer each time, up to maxUs.
+void backOff(int &delayUs, int maxUs = 4000)
 {
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
-    delayUs = std::min(delayUs * 2, 4000);
+    delayUs = std::min(delayUs * 2, maxUs);
 }
 
 struct flock wholeFile(short type)
@@ -218,35 +218,43 @@ struct flock wholeFile(short type)
     return lock;
 }
 
-// Waits, at most until deadline, for the exclusive record lock on an open file. Open-file-
-// description locks: they belong to this descriptor, not to the process, so two descriptors of
-// one process exclude each other too.
-bool lockRecord(int fd, Clock::time_point deadline)
+enum class RecordLock { Held, HeldOffByReader, Busy };
+
+// Takes the exclusive record lock on an open file, waiting at most until deadline for a writer
+// who holds it. Open-file-description locks: they belong to this descriptor, not to the process,
+// so two descriptors of one process exclude each other too. Our readers take no lock, so a read
+// lock in the way is someone else's (anyone who may read the file can take one): no writer of
+// ours holds the file then, and waiting would only let that someone stall us.
+RecordLock lockRecord(int fd, Clock::time_point deadline)
 {
     int delayUs = 50;
     for (;;) {
         struct flock lock = wholeFile(F_WRLCK);
         if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
-            return true;
+            return RecordLock::Held;
         if (errno != EAGAIN && errno != EACCES && errno != EINTR)
-            return false;
+            return RecordLock::Busy;
+        struct flock holder = wholeFile(F_WRLCK);
+        if (::fcntl(fd, F_OFD_GETLK, &holder) == 0 && holder.l_type == F_RDLCK)
+            return RecordLock::HeldOffByReader;
         if (Clock::now() >= deadline)
-            return false;
+            return RecordLock::Busy;
         backOff(delayUs);
     }
 }
 
-// Waits, at most ReaderWaitMs, for no writer to hold the file's record lock.
+// Waits, at most ReaderWaitMs, for no writer to hold the file's record lock. It looks often: a
+// writer that writes one entry after another leaves only short moments between them.
 void waitForWriter(int fd)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(ReaderWaitMs);
-    int delayUs = 50;
+    int delayUs = 20;
     for (;;) {
         struct flock lock = wholeFile(F_RDLCK);
         if (::fcntl(fd, F_OFD_GETLK, &lock) != 0 || lock.l_type == F_UNLCK
             || Clock::now() >= deadline)
             return;
-        backOff(delayUs);
+        backOff(delayUs, 200);
     }
 }
 
@@ -334,8 +342,8 @@ public:
         // others plant in its place is removed a few times at most.
         for (int removals = 0;;) {
             bool created = false;
-            Fd fd = openAt(folder, m_name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW,
-                           S_IRUSR | S_IWUSR);
+            Fd fd
+                = openAt(folder, m_name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, S_IRUSR | S_IWUSR);
             if (fd.valid()) {
                 created = true;
             } else if (errno == EEXIST) {
@@ -386,8 +394,8 @@ private:
     QByteArray m_name;
 };
 
-// How long a writer waits for the record lock on the file. Those who hold it for longer are not
-// among our writers (ours hold it for milliseconds): another program, or a stranger's read lock.
+// How long a writer waits for another writer's record lock on the file. Ours hold it for
+// milliseconds; one that holds it longer is stopped or hung.
 constexpr auto RecordLockWait = std::chrono::seconds(2);
 
 // --- Reading ---------------------------------------------------------------------------------
@@ -674,8 +682,9 @@ Attempt writeOnce(const QString &path, const QString &fileName, const QString &s
         return Attempt::Failed;
     }
     if (existing) {
-        // Without a lock file the record lock is all that excludes other writers.
-        if (!lockRecord(file.get(), Clock::now() + RecordLockWait)
+        // Without a lock file the record lock is all that excludes other writers, so a write
+        // that cannot have it fails rather than risk losing another's entry.
+        if (lockRecord(file.get(), Clock::now() + RecordLockWait) != RecordLock::Held
             && locked == WriterLock::NoLockFile)
             return Attempt::Failed;
         struct stat now;

@@ -26,8 +26,9 @@
 //   nobody else can hold its lock. The holder removes it when done; one left by a killed writer is
 //   simply locked and removed by the next. Writers also take an exclusive record lock on the file
 //   itself, which readers look for. Where no lock file can be made (a folder that takes no new
-//   file) the record lock alone excludes writers. The file is read afresh under the lock, one
-//   entry changes, and:
+//   file) the record lock alone excludes writers; anyone who may read the file can hold that off
+//   with a read lock, and then such a write fails after a short wait instead of going on
+//   unexcluded. The file is read afresh under the lock, one entry changes, and:
 //   - normally the new contents go to a new file beside it (unique name, created exclusively,
 //     mode 0600 until it has the file's owner, group and mode), flushed, renamed over the file,
 //     and the folder flushed: a crash leaves the old file or the new one, never a torn one;

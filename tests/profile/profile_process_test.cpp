@@ -79,6 +79,15 @@ TEST(ProfileProcesses, ConcurrentWritersLoseNothing)
     }
 }
 
+// The value the writer's loop gives entry index (keep in step with profile_writer.cpp).
+QByteArray loopValue(int index, int size)
+{
+    QByteArray value = QByteArray::number(index) + '-';
+    while (value.size() < size)
+        value.append(static_cast<char>('a' + value.size() % 26));
+    return value;
+}
+
 // A reader running while another process writes sees the file before or after each write, never
 // a half-written or empty one: the entries at both ends of the file are always there. Also where
 // the folder takes no new file and the file is rewritten in place.
@@ -92,35 +101,36 @@ TEST(ProfileProcesses, ReaderNeverSeesAHalfWrittenFile)
             guard.emplace(windir.path());
             HALVANE_REQUIRE_READ_ONLY(*guard);
         }
-        Writer writer({QStringLiteral("--wait-for-start"), QStringLiteral("many"),
-                       QStringLiteral("Win.Ini"), QStringLiteral("S"), QStringLiteral("k"),
-                       QStringLiteral("300")});
+        Writer writer({QStringLiteral("loop"), QStringLiteral("Win.Ini"), QStringLiteral("S"),
+                       QStringLiteral("k"), QStringLiteral("64")});
         ASSERT_TRUE(writer.started());
-        ASSERT_TRUE(writer.start());
-        writer.closeStdin();
         int reads = 0;
         int torn = 0;
-        // The writer's output closes when it ends.
-        for (pollfd done {writer.stdoutFd(), POLLIN, 0}; ::poll(&done, 1, 0) == 0; ++reads) {
+        int confirmed = 0; // writes the writer has reported done
+        int overlapping = 0; // reads during which at least one write ended
+        while (confirmed < 300) {
+            const int before = confirmed;
             if (platform::readProfileString("S", "first", "", QStringLiteral("Win.Ini")) != "1"
                 || platform::readProfileString("Z", "last", "", QStringLiteral("Win.Ini")) != "2")
                 ++torn;
+            ++reads;
+            for (std::string line = writer.readLine(0); !line.empty(); line = writer.readLine(0))
+                ++confirmed;
+            if (confirmed > before)
+                ++overlapping;
+            ASSERT_LT(reads, 1000000) << "the writer stopped confirming writes";
         }
-        EXPECT_EQ(writer.wait(), 0) << "in place " << inPlace;
+        writer.kill();
+        writer.wait();
+        // The next write clears what the killed writer left.
+        ASSERT_TRUE(platform::writeProfileString("S", "after", "1", QStringLiteral("Win.Ini")));
         EXPECT_EQ(torn, 0) << "in place " << inPlace << ", of " << reads << " reads";
+        // Guards against passing without ever reading during a write.
+        EXPECT_GT(overlapping, 0) << "in place " << inPlace;
         EXPECT_EQ(platform::readProfileString("S", "k299", "", QStringLiteral("Win.Ini")),
-                  "v-k299");
+                  QString::fromLatin1(loopValue(299, 64)));
         EXPECT_EQ(folderEntries(windir.path()), QStringList {QStringLiteral("Win.Ini")});
     }
-}
-
-// The value the writer's loop gives entry index (keep in step with profile_writer.cpp).
-QByteArray loopValue(int index, int size)
-{
-    QByteArray value = QByteArray::number(index) + '-';
-    while (value.size() < size)
-        value.append(static_cast<char>('a' + value.size() % 26));
-    return value;
 }
 
 // A writer killed at random moments, 200 times, leaves the file it started from or the file with
