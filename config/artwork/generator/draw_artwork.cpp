@@ -2,7 +2,11 @@
 // natural size and at twice that size (the "@2x" file), reduced to the colour depth the dialogs
 // were designed for: 256 colours for logos, the 16 VGA colours for the icon and the swatches.
 //
-//   draw_artwork <config artwork folder> <platform resources folder>
+//   draw_artwork <config artwork folder> <platform resources folder> [<icon theme folder>]
+//
+// With an icon theme folder it also writes the program's icon for the desktop (themeicons.h).
+#include "themeicons.h"
+
 #include <QColor>
 #include <QDir>
 #include <QFont>
@@ -329,8 +333,10 @@ int colourBars(int x, int)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: draw_artwork <config artwork folder> <platform resources>\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr,
+                     "usage: draw_artwork <config artwork folder> <platform resources> "
+                     "[<icon theme folder>]\n");
         return 2;
     }
     const QDir config(QString::fromLocal8Bit(argv[1]));
@@ -347,5 +353,9 @@ int main(int argc, char **argv)
         ok &= save(swatch(scale, colourBars), config.filePath("colour" + suffix));
         ok &= save(to256(paint(126, 51, scale, vendorLogo)), platform.filePath("vendor" + suffix));
     }
+    // The theme's icon is the copier in the house colours, smooth at every size.
+    if (argc == 4)
+        ok &= themeicons::write(QString::fromLocal8Bit(argv[3]), "org.halvane.DovraneConfiguration",
+                                [](QPainter &p, qreal side) { drawCopier(p, 0, 0, side, false); });
     return ok ? 0 : 1;
 }

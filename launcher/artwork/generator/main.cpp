@@ -7,7 +7,11 @@
 // ones are reduced to at most 256 colours; the 24-bit ones are stored without alpha. The @2x
 // versions keep full colour and smooth edges.
 //
-// Usage: launcher-artwork OUTPUT-FOLDER [--preview SHEET.png]
+// Usage: launcher-artwork OUTPUT-FOLDER [--preview SHEET.png] [--hicolor THEME-FOLDER]
+//
+// --hicolor also writes the program's icon for the desktop's icon theme (themeicons.h).
+#include "themeicons.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -674,8 +678,12 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString out = args.at(1);
-    const QString preview
-        = args.size() >= 4 && args.at(2) == QLatin1String("--preview") ? args.at(3) : QString();
+    auto option = [&args](const char *name) {
+        const qsizetype at = args.indexOf(QLatin1String(name));
+        return at >= 2 && at + 1 < args.size() ? args.at(at + 1) : QString();
+    };
+    const QString preview = option("--preview");
+    const QString hicolor = option("--hicolor");
 
     const std::vector<Picture> pictures {
         {"dv", {20, 16}, Depth::Colours16, drawDv},
@@ -710,6 +718,19 @@ int main(int argc, char **argv)
             if (!preview.isEmpty())
                 sheet.push_back(image.convertToFormat(QImage::Format_ARGB32));
         }
+    }
+
+    // The theme's icon is the emblem smooth at every size, inset like the theme's other icons.
+    if (!hicolor.isEmpty()
+        && !themeicons::write(
+            hicolor, QStringLiteral("org.halvane.Quixbar"), [](QPainter &p, qreal side) {
+                drawEmblem(
+                    p,
+                    QRectF(0, 0, side, side).adjusted(side / 32, side / 32, -side / 32, -side / 32),
+                    true);
+            })) {
+        std::fprintf(stderr, "cannot write the theme's icons in %s\n", qPrintable(hicolor));
+        return 1;
     }
 
     if (!preview.isEmpty()) {
