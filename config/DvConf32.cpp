@@ -17,15 +17,15 @@ int main(int argc, char **argv)
     platform::preferPositionableWindows();
     platform::Application App(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Dovrane Configuration"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("3.4.2.2c"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(DVCONF32_VERSION));
     QCoreApplication::setOrganizationName(QStringLiteral("Halvane Ltd"));
-    InitConfigResources();
+    config::InitConfigResources();
     App.setWindowIcon(QIcon(QStringLiteral(":/config/icon.png")));
 
     int ExitCode = 0;
     try {
-        DvConfStartUp();
-        App.setTitle(QStringLiteral("Dovrane Configuration 3.4.2.2c"));
+        config::DvConfStartUp();
+        App.setTitle(QStringLiteral("Dovrane Configuration " DVCONF32_VERSION));
         App.run();
     } catch (const std::exception &E) {
         // Only a write that fails while start-up stores its fallback resolutions gets here.
@@ -33,7 +33,7 @@ int main(int argc, char **argv)
         ExitCode = 1;
     }
     // The message dialogs belong to no form list of the application; they go before it does.
-    FreeMessageForms();
-    FreeFatalErrorForms();
+    config::FreeMessageForms();
+    config::FreeFatalErrorForms();
     return ExitCode;
 }

@@ -1,6 +1,5 @@
 #include "Dvc01.h"
 
-#include "Controls.h"
 #include "Dvc02.h"
 #include "Dvc03.h"
 #include "FatalErr.h"
@@ -8,6 +7,7 @@
 #include "Program.h"
 #include "Welcome.h"
 #include "platform/application.h"
+#include "platform/controls.h"
 #include "platform/profile.h"
 #include "platform/radiogroup.h"
 #include "platform/scanner.h"
@@ -25,6 +25,8 @@
 
 #include <exception>
 #include <functional>
+
+namespace config {
 
 TDvConfForm *DvConfForm = nullptr;
 
@@ -68,9 +70,9 @@ QString SizeKey(int N)
 
 void SetGroupBoxLook(QGroupBox *Box)
 {
-    SetButtonFaceColour(Box);
-    Box->setFont(ArialFont(13));
-    SetBlackText(Box);
+    platform::setButtonFaceColour(Box);
+    Box->setFont(platform::arialFont(13));
+    platform::setBlackText(Box);
 }
 } // namespace
 
@@ -81,8 +83,8 @@ TDvConfForm::TDvConfForm()
     platform::setCaption(this, QStringLiteral("Dovrane Configuration"));
     // The client area that a 568 by 340 dialog frame leaves.
     setClientSize(560, 313);
-    SetWorkspaceColour(this);
-    setFont(SystemFont(13));
+    platform::setWorkSpaceColour(this);
+    setFont(platform::arialFont(13));
     SetToolIcon(this);
 
     CreateResolutionControls();
@@ -97,8 +99,8 @@ TDvConfForm::TDvConfForm()
 
 void TDvConfForm::CreateResolutionControls()
 {
-    Panel1 = CreatePanel(this, QStringLiteral("Panel1"), QRect(8, 8, 289, 129), QFrame::Panel,
-                         QFrame::Sunken);
+    Panel1 = platform::createPanel(this, QStringLiteral("Panel1"), QRect(8, 8, 289, 129),
+                                   QFrame::Panel, QFrame::Sunken);
     DpiBox = new QGroupBox(QStringLiteral("Copy resolutions"), Panel1);
     DpiBox->setObjectName(QStringLiteral("DpiBox"));
     DpiBox->setGeometry(8, 2, 273, 121);
@@ -127,17 +129,19 @@ void TDvConfForm::CreateResolutionControls()
         const Row &R = Rows[I];
         const int Top = 34 * I;
         // Sized to the caption, as the width of each label is its caption's in the layout's font.
-        Labels[I] = CreateLabel(DpiBox, QString::fromLatin1(R.Label), 64, 25 + Top,
-                                QString::fromLatin1(R.Caption), DpiBox->font());
+        Labels[I] = platform::createLabel(DpiBox, QString::fromLatin1(R.Label), {64, 25 + Top},
+                                          QString::fromLatin1(R.Caption), DpiBox->font());
         Labels[I]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         Spins[I] = new platform::SpinEdit(DpiBox);
         Spins[I]->setObjectName(QString::fromLatin1(R.Spin));
         Spins[I]->setGeometry(208, 21 + Top, 57, 26);
         Spins[I]->setRange(MinDpi, MaxDpi);
-        Frames[I] = CreatePanel(DpiBox, QString::fromLatin1(R.Panel), QRect(8, 24 + Top, 50, 23),
-                                QFrame::Panel, QFrame::Sunken);
-        Images[I] = CreatePicture(Frames[I], QString::fromLatin1(R.Image), QRect(9, 4, 33, 17),
-                                  QString::fromLatin1(R.Picture), QSize(32, 16));
+        Frames[I]
+            = platform::createPanel(DpiBox, QString::fromLatin1(R.Panel),
+                                    QRect(8, 24 + Top, 50, 23), QFrame::Panel, QFrame::Sunken);
+        Images[I]
+            = platform::createPicture(Frames[I], QString::fromLatin1(R.Image), QRect(9, 4, 33, 17),
+                                      QString::fromLatin1(R.Picture), QSize(32, 16));
     }
     BWLabel = Labels[0];
     GreyLabel = Labels[1];
@@ -155,8 +159,8 @@ void TDvConfForm::CreateResolutionControls()
 
 void TDvConfForm::CreatePaperControls()
 {
-    Panel6 = CreatePanel(this, QStringLiteral("Panel6"), QRect(8, 144, 289, 161), QFrame::Panel,
-                         QFrame::Sunken);
+    Panel6 = platform::createPanel(this, QStringLiteral("Panel6"), QRect(8, 144, 289, 161),
+                                   QFrame::Panel, QFrame::Sunken);
     SizeGroup = new platform::RadioGroup(Panel6);
     SizeGroup->setObjectName(QStringLiteral("SizeGroup"));
     SizeGroup->setGeometry(8, 2, 273, 153);
@@ -173,8 +177,8 @@ void TDvConfForm::CreatePaperControls()
         List->setObjectName(QStringLiteral("ComboBox") + QString::number(N + 1));
         List->setEditable(false);
         List->setGeometry(48, 18 + 27 * (N - 1), 225, 24);
-        List->setFont(ArialFont(13));
-        SetBlackText(List);
+        List->setFont(platform::arialFont(13));
+        platform::setBlackText(List);
         Lists[N - 1] = List;
     }
     ComboBox2 = Lists[0];
@@ -186,33 +190,33 @@ void TDvConfForm::CreatePaperControls()
 
 void TDvConfForm::CreateSourceControls()
 {
-    Panel2 = CreatePanel(this, QStringLiteral("Panel2"), QRect(304, 8, 249, 129), QFrame::Panel,
-                         QFrame::Sunken);
+    Panel2 = platform::createPanel(this, QStringLiteral("Panel2"), QRect(304, 8, 249, 129),
+                                   QFrame::Panel, QFrame::Sunken);
     SourceListBox = new QGroupBox(QStringLiteral("Scanner driver (Default Source)"), Panel2);
     SourceListBox->setObjectName(QStringLiteral("SourceListBox"));
     SourceListBox->setGeometry(8, 2, 233, 119);
     SetGroupBoxLook(SourceListBox);
     platform::setHint(SourceListBox, QStringLiteral("Choose scanner to use for Dovrane"));
-    Button1 = CreateButton(SourceListBox, QStringLiteral("Button1"), QRect(48, 48, 145, 25),
-                           QStringLiteral("&Select Source"));
+    Button1 = platform::createButton(SourceListBox, QStringLiteral("Button1"),
+                                     QRect(48, 48, 145, 25), QStringLiteral("&Select Source"));
     platform::bind(Button1, &QPushButton::clicked, this, &TDvConfForm::Button1Click);
 }
 
 void TDvConfForm::CreateButtons()
 {
-    Panel7 = CreatePanel(this, QStringLiteral("Panel7"), QRect(304, 144, 249, 161), QFrame::Panel,
-                         QFrame::Sunken);
-    Panel8 = CreatePanel(Panel7, QStringLiteral("Panel8"), QRect(8, 8, 233, 145), QFrame::Panel,
-                         QFrame::Sunken);
-    AboutBitBtn = CreateButton(Panel8, QStringLiteral("AboutBitBtn"), QRect(56, 10, 121, 33),
-                               QStringLiteral("&About"));
-    CancelBitBtn = CreateButton(Panel8, QStringLiteral("CancelBitBtn"), QRect(56, 54, 121, 33),
-                                QStringLiteral("&Cancel"));
-    ExitBitBtn = CreateButton(Panel8, QStringLiteral("ExitBitBtn"), QRect(56, 98, 121, 33),
-                              QStringLiteral("E&xit"));
+    Panel7 = platform::createPanel(this, QStringLiteral("Panel7"), QRect(304, 144, 249, 161),
+                                   QFrame::Panel, QFrame::Sunken);
+    Panel8 = platform::createPanel(Panel7, QStringLiteral("Panel8"), QRect(8, 8, 233, 145),
+                                   QFrame::Panel, QFrame::Sunken);
+    AboutBitBtn = platform::createButton(Panel8, QStringLiteral("AboutBitBtn"),
+                                         QRect(56, 10, 121, 33), QStringLiteral("&About"));
+    CancelBitBtn = platform::createButton(Panel8, QStringLiteral("CancelBitBtn"),
+                                          QRect(56, 54, 121, 33), QStringLiteral("&Cancel"));
+    ExitBitBtn = platform::createButton(Panel8, QStringLiteral("ExitBitBtn"),
+                                        QRect(56, 98, 121, 33), QStringLiteral("E&xit"));
     for (QPushButton *Button : {AboutBitBtn, CancelBitBtn, ExitBitBtn}) {
-        Button->setFont(ArialFont(11));
-        SetBlackText(Button);
+        Button->setFont(platform::arialFont(11));
+        platform::setBlackText(Button);
     }
     // About and Exit take the focus when pressed, but Tab passes them by.
     AboutBitBtn->setFocusPolicy(Qt::ClickFocus);
@@ -310,10 +314,10 @@ void TDvConfForm::CancelBitBtnClick()
 
 void TDvConfForm::AboutBitBtnClick()
 {
-    SetShownText(AboutBox->AboutUserField, UserName, true);
-    SetShownText(AboutBox->AboutCompanyField, CompanyName, true);
-    SetShownText(AboutBox->AboutVersionField, QStringLiteral("Dovrane Configuration ") + VersionNo,
-                 true);
+    AboutBox->AboutUserField->setCaption(platform::escapeAccessKeys(UserName));
+    AboutBox->AboutCompanyField->setCaption(platform::escapeAccessKeys(CompanyName));
+    AboutBox->AboutVersionField->setCaption(
+        platform::escapeAccessKeys(QStringLiteral("Dovrane Configuration ") + VersionNo));
     AboutBox->centerOnScreen();
     platform::Application::instance()->showModal(AboutBox);
 }
@@ -338,13 +342,9 @@ void ApplyLanguageTexts()
     auto Caption = [](QPushButton *Button) -> Apply {
         return [Button](const QString &Text) { Button->setText(Text); };
     };
-    auto LabelCaption = [](platform::Label *Label, bool AutoSize) -> Apply {
-        return [Label, AutoSize](const QString &Text) {
-            if (AutoSize)
-                SetAutoSizeCaption(Label, Text);
-            else
-                Label->setCaption(Text);
-        };
+    // The auto-size labels take the size of their translated captions.
+    auto LabelCaption = [](platform::Label *Label) -> Apply {
+        return [Label](const QString &Text) { Label->setCaption(Text); };
     };
     TDvConfForm *F = DvConfForm;
     const struct
@@ -365,17 +365,17 @@ void ApplyLanguageTexts()
         {"Caption.CancelButton", Caption(F->CancelBitBtn)},
         {"Hint.ExitButton", Hint(F->ExitBitBtn)},
         {"Caption.ExitButton", Caption(F->ExitBitBtn)},
-        {"Caption.BWLabel", LabelCaption(F->BWLabel, true)},
-        {"Caption.GreyLabel", LabelCaption(F->GreyLabel, true)},
-        {"Caption.ColourLabel", LabelCaption(F->ColourLabel, true)},
+        {"Caption.BWLabel", LabelCaption(F->BWLabel)},
+        {"Caption.GreyLabel", LabelCaption(F->GreyLabel)},
+        {"Caption.ColourLabel", LabelCaption(F->ColourLabel)},
         {"Hint.AboutForm", Hint(AboutBox)},
         {"Caption.AboutForm", [](const QString &Text) { platform::setCaption(AboutBox, Text); }},
-        {"Caption.AboutUserLabel", LabelCaption(AboutBox->AboutUserLabel, true)},
-        {"Caption.AboutCompanyLabel", LabelCaption(AboutBox->AboutCompanyLabel, true)},
-        {"Caption.AboutVersionLabel", LabelCaption(AboutBox->AboutVersionLabel, true)},
+        {"Caption.AboutUserLabel", LabelCaption(AboutBox->AboutUserLabel)},
+        {"Caption.AboutCompanyLabel", LabelCaption(AboutBox->AboutCompanyLabel)},
+        {"Caption.AboutVersionLabel", LabelCaption(AboutBox->AboutVersionLabel)},
         {"Caption.AboutOKButton", Caption(AboutBox->AboutOKButton)},
         {"Hint.AboutWarningLabel", Hint(AboutBox->AboutWarningLabel)},
-        {"Caption.AboutWarningLabel", LabelCaption(AboutBox->AboutWarningLabel, false)},
+        {"Caption.AboutWarningLabel", LabelCaption(AboutBox->AboutWarningLabel)},
     };
     const TIniFile DvConfLng(ExeFolder + QStringLiteral("DvConf.Lng"));
     for (const auto &Text : Texts)
@@ -395,8 +395,8 @@ void DvConfStartUp()
         }
 
         try {
-            if (DvcTestHooks::ResolutionReadFault)
-                DvcTestHooks::ResolutionReadFault();
+            if (ResolutionReadHook)
+                ResolutionReadHook();
             BWDpi = WinIni.ReadInteger(DovraneSection, QStringLiteral("BWDpi"), 200);
             GreyDpi = WinIni.ReadInteger(DovraneSection, QStringLiteral("GreyDpi"), 150);
             ColourDpi = WinIni.ReadInteger(DovraneSection, QStringLiteral("ColourDpi"), 100);
@@ -412,7 +412,7 @@ void DvConfStartUp()
             ColourDpi = 100;
         }
 
-        ExeFolder = ProgramFolder();
+        ExeFolder = App->exeFolder();
         // Only a file counts, under the name matching as the settings reader matches it.
         if (!QFileInfo(platform::resolveProfilePath(ExeFolder + QStringLiteral("Dv.Lng")))
                  .isFile()) {
@@ -461,5 +461,8 @@ void ResetConfigToolForTests()
     UserName.clear();
     CompanyName.clear();
     VersionNo.clear();
-    DvcTestHooks::Reset();
+    ResolutionReadHook = nullptr;
+    WelcomeHook = nullptr;
 }
+
+} // namespace config

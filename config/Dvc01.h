@@ -13,6 +13,8 @@ class RadioGroup;
 class SpinEdit;
 } // namespace platform
 
+namespace config {
+
 // The configuration dialog: three copy resolutions, five paper sizes with the default one, and
 // the scanner source. It is the tool's main window.
 class TDvConfForm : public platform::Form
@@ -113,3 +115,5 @@ void DvConfStartUp();
 // Puts every module of the tool back as a fresh process has it, forms deleted, for tests that
 // run the start-up many times in one process.
 void ResetConfigToolForTests();
+
+} // namespace config

@@ -1,20 +1,17 @@
 #include "Dvc02.h"
 
-#include "Controls.h"
 #include "Dvc03.h"
+#include "Program.h"
 #include "platform/application.h"
+#include "platform/controls.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 
-TAboutBox *AboutBox = nullptr;
+namespace config {
 
-void SetAutoSizeCaption(platform::Label *Label, const QString &Caption)
-{
-    Label->setCaption(Caption);
-    Label->adjustSize();
-}
+TAboutBox *AboutBox = nullptr;
 
 TAboutBox::TAboutBox()
 {
@@ -23,36 +20,36 @@ TAboutBox::TAboutBox()
     platform::setCaption(this, QStringLiteral("Dovrane User Configuration - About"));
     platform::setHint(this, QStringLiteral("Select OK to return"));
     setClientSize(440, 296);
-    SetButtonFaceColour(this);
-    setFont(ArialFont(Pt8, true));
-    SetBlackText(this);
+    platform::setButtonFaceColour(this);
+    setFont(platform::arialFont(platform::Pt8, true));
+    platform::setBlackText(this);
     SetToolIcon(this);
 
-    AboutPanel = CreatePanel(this, QStringLiteral("AboutPanel"), QRect(8, 8, 425, 281), QFrame::Box,
-                             QFrame::Plain);
-    Image1 = CreatePicture(AboutPanel, QStringLiteral("Image1"), QRect(8, 16, 169, 105),
-                           QStringLiteral(":/config/about-logo.png"), QSize(166, 96));
-    Panel1 = CreatePanel(AboutPanel, QStringLiteral("Panel1"), QRect(296, 16, 113, 73), QFrame::Box,
-                         QFrame::Plain);
-    AboutOKButton = CreateButton(Panel1, QStringLiteral("AboutOKButton"), QRect(6, 6, 97, 25),
-                                 QStringLiteral("&OK"));
-    CreditsButton = CreateButton(Panel1, QStringLiteral("CreditsButton"), QRect(6, 38, 97, 25),
-                                 QStringLiteral("&Credits"));
+    AboutPanel = platform::createPanel(this, QStringLiteral("AboutPanel"), QRect(8, 8, 425, 281),
+                                       QFrame::Box, QFrame::Plain);
+    Image1 = platform::createPicture(AboutPanel, QStringLiteral("Image1"), QRect(8, 16, 169, 105),
+                                     QStringLiteral(":/config/about-logo.png"), QSize(166, 96));
+    Panel1 = platform::createPanel(AboutPanel, QStringLiteral("Panel1"), QRect(296, 16, 113, 73),
+                                   QFrame::Box, QFrame::Plain);
+    AboutOKButton = platform::createButton(Panel1, QStringLiteral("AboutOKButton"),
+                                           QRect(6, 6, 97, 25), QStringLiteral("&OK"));
+    CreditsButton = platform::createButton(Panel1, QStringLiteral("CreditsButton"),
+                                           QRect(6, 38, 97, 25), QStringLiteral("&Credits"));
 
-    const QFont Regular = ArialFont(Pt8);
-    const QFont Bold = ArialFont(Pt8, true);
-    AboutUserLabel = CreateLabel(AboutPanel, QStringLiteral("AboutUserLabel"), 8, 136,
-                                 QStringLiteral("User"), Regular);
-    AboutUserField
-        = CreateLabel(AboutPanel, QStringLiteral("AboutUserField"), 128, 136, QString(), Bold);
-    AboutCompanyLabel = CreateLabel(AboutPanel, QStringLiteral("AboutCompanyLabel"), 8, 152,
-                                    QStringLiteral("Company"), Regular);
-    AboutCompanyField
-        = CreateLabel(AboutPanel, QStringLiteral("AboutCompanyField"), 128, 152, QString(), Bold);
-    AboutVersionLabel = CreateLabel(AboutPanel, QStringLiteral("AboutVersionLabel"), 8, 168,
-                                    QStringLiteral("Version"), Regular);
-    AboutVersionField
-        = CreateLabel(AboutPanel, QStringLiteral("AboutVersionField"), 128, 168, QString(), Bold);
+    const QFont Regular = platform::arialFont(platform::Pt8);
+    const QFont Bold = platform::arialFont(platform::Pt8, true);
+    AboutUserLabel = platform::createLabel(AboutPanel, QStringLiteral("AboutUserLabel"), {8, 136},
+                                           QStringLiteral("User"), Regular);
+    AboutUserField = platform::createLabel(AboutPanel, QStringLiteral("AboutUserField"), {128, 136},
+                                           QString(), Bold);
+    AboutCompanyLabel = platform::createLabel(AboutPanel, QStringLiteral("AboutCompanyLabel"),
+                                              {8, 152}, QStringLiteral("Company"), Regular);
+    AboutCompanyField = platform::createLabel(AboutPanel, QStringLiteral("AboutCompanyField"),
+                                              {128, 152}, QString(), Bold);
+    AboutVersionLabel = platform::createLabel(AboutPanel, QStringLiteral("AboutVersionLabel"),
+                                              {8, 168}, QStringLiteral("Version"), Regular);
+    AboutVersionField = platform::createLabel(AboutPanel, QStringLiteral("AboutVersionField"),
+                                              {128, 168}, QString(), Bold);
 
     AboutGroupBox = new QGroupBox(AboutPanel);
     AboutGroupBox->setObjectName(QStringLiteral("AboutGroupBox"));
@@ -80,3 +77,5 @@ void TAboutBox::CreditsButtonClick()
     activateWindow();
     CreditsButton->setFocus();
 }
+
+} // namespace config

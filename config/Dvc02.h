@@ -6,6 +6,8 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 
+namespace config {
+
 // The About box: the product's logo, the user, the company, the version and a notice. The
 // handler that opens it fills its fields.
 class TAboutBox : public platform::Form
@@ -36,5 +38,4 @@ public:
 
 extern TAboutBox *AboutBox;
 
-// Sets a label's caption and sizes the label to it.
-void SetAutoSizeCaption(platform::Label *Label, const QString &Caption);
+} // namespace config

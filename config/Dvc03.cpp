@@ -1,12 +1,13 @@
 #include "Dvc03.h"
 
-#include "Controls.h"
+#include "Program.h"
 #include "platform/application.h"
+#include "platform/controls.h"
 
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStringList>
+
+namespace config {
 
 TCreditsForm *CreditsForm = nullptr;
 
@@ -16,41 +17,36 @@ TCreditsForm::TCreditsForm()
     setBorderStyle(platform::BorderStyle::Dialog);
     platform::setCaption(this, QStringLiteral("Thanks to:"));
     setClientSize(401, 209);
-    SetWorkspaceColour(this);
-    setFont(SystemFont(Pt8));
+    platform::setWorkSpaceColour(this);
+    setFont(platform::arialFont(platform::Pt8));
     SetToolIcon(this);
 
-    Panel1 = CreatePanel(this, QStringLiteral("Panel1"), QRect(6, 8, 387, 193), QFrame::Panel,
-                         QFrame::Sunken);
-    Image1 = CreatePicture(Panel1, QStringLiteral("Image1"), QRect(8, 8, 129, 57),
-                           QStringLiteral(":/platform/vendor.png"), QSize(126, 51));
-    ThanksMemo = new QPlainTextEdit(Panel1);
-    ThanksMemo->setObjectName(QStringLiteral("ThanksMemo"));
-    ThanksMemo->setGeometry(8, 64, 369, 121);
-    ThanksMemo->setReadOnly(true);
-    ThanksMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    ThanksMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    ThanksMemo->setFont(ArialFont(Pt8));
-    ThanksMemo->setPlainText(QStringList {
-        QStringLiteral("Many thanks to:"),
-        QString(),
-        QStringLiteral("Morwenna Tresize,"),
-        QStringLiteral("Idris Pengelly,"),
-        QStringLiteral("Sanne Verhoef,"),
-        QStringLiteral("Tomasz Wierzba,"),
-        QStringLiteral("Aoife Dunleavy,"),
-        QStringLiteral("Rhys Carrow"),
-        QStringLiteral("And all the others who have contributed to this product."),
-        QString(),
-        QStringLiteral("Built with the Qt toolkit."),
-        QStringLiteral("Scanner access through SANE."),
-    }
-                                 .join(QLatin1Char('\n')));
+    Panel1 = platform::createPanel(this, QStringLiteral("Panel1"), QRect(6, 8, 387, 193),
+                                   QFrame::Panel, QFrame::Sunken);
+    Image1 = platform::createPicture(Panel1, QStringLiteral("Image1"), QRect(8, 8, 129, 57),
+                                     QStringLiteral(":/config/vendor.png"), QSize(126, 51));
+    ThanksMemo = platform::createMemo(
+        Panel1, QStringLiteral("ThanksMemo"), QRect(8, 64, 369, 121),
+        {
+            QStringLiteral("Many thanks to:"),
+            QString(),
+            QStringLiteral("Morwenna Tresize,"),
+            QStringLiteral("Idris Pengelly,"),
+            QStringLiteral("Sanne Verhoef,"),
+            QStringLiteral("Tomasz Wierzba,"),
+            QStringLiteral("Aoife Dunleavy,"),
+            QStringLiteral("Rhys Carrow"),
+            QStringLiteral("And all the others who have contributed to this product."),
+            QString(),
+            QStringLiteral("Built with the Qt toolkit."),
+            QStringLiteral("Scanner access through SANE."),
+        },
+        platform::arialFont(platform::Pt8));
 
-    OKPanel = CreatePanel(Panel1, QStringLiteral("OKPanel"), QRect(240, 8, 137, 49), QFrame::Panel,
-                          QFrame::Sunken);
-    OKButton = CreateButton(OKPanel, QStringLiteral("OKButton"), QRect(10, 10, 113, 25),
-                            QStringLiteral("&OK"));
+    OKPanel = platform::createPanel(Panel1, QStringLiteral("OKPanel"), QRect(240, 8, 137, 49),
+                                    QFrame::Panel, QFrame::Sunken);
+    OKButton = platform::createButton(OKPanel, QStringLiteral("OKButton"), QRect(10, 10, 113, 25),
+                                      QStringLiteral("&OK"));
     platform::bind(OKButton, &QPushButton::clicked, this, &TCreditsForm::OKButtonClick);
 }
 
@@ -58,3 +54,5 @@ void TCreditsForm::OKButtonClick()
 {
     close();
 }
+
+} // namespace config

@@ -6,6 +6,8 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace config {
+
 // The Credits box: the vendor logo and the thanks.
 class TCreditsForm : public platform::Form
 {
@@ -24,3 +26,5 @@ public:
 };
 
 extern TCreditsForm *CreditsForm;
+
+} // namespace config

@@ -1,7 +1,8 @@
 #include "FatalErr.h"
 
-#include "Controls.h"
+#include "Program.h"
 #include "platform/application.h"
+#include "platform/controls.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -10,6 +11,8 @@
 #include <QPushButton>
 
 #include <vector>
+
+namespace config {
 
 TFatalErrorForm *FatalErrorForm = nullptr;
 
@@ -24,23 +27,24 @@ TFatalErrorForm::TFatalErrorForm()
     setBorderStyle(platform::BorderStyle::Dialog);
     platform::setCaption(this, QStringLiteral("Halvane Environment Error"));
     setClientSize(265, 161);
-    setFont(SystemFont(Pt8));
+    setFont(platform::arialFont(platform::Pt8));
     SetToolIcon(this);
 
-    Panel1 = CreatePanel(this, QStringLiteral("Panel1"), QRect(8, 8, 249, 145), QFrame::Panel,
-                         QFrame::Sunken);
-    Image1 = CreatePicture(Panel1, QStringLiteral("Image1"), QRect(16, 16, 129, 49),
-                           QStringLiteral(":/platform/vendor.png"), QSize(126, 51));
-    FatalErrLabel = CreateLabel(Panel1, QStringLiteral("FatalErrLabel"), 16, 88,
-                                QStringLiteral("Fatal Error number: "), font());
+    Panel1 = platform::createPanel(this, QStringLiteral("Panel1"), QRect(8, 8, 249, 145),
+                                   QFrame::Panel, QFrame::Sunken);
+    Image1 = platform::createPicture(Panel1, QStringLiteral("Image1"), QRect(16, 16, 129, 49),
+                                     QStringLiteral(":/config/vendor.png"), QSize(126, 51));
+    FatalErrLabel = platform::createLabel(Panel1, QStringLiteral("FatalErrLabel"), {16, 88},
+                                          QStringLiteral("Fatal Error number: "), font());
     FatalErrNo = new QLineEdit(Panel1);
     FatalErrNo->setObjectName(QStringLiteral("FatalErrNo"));
     FatalErrNo->setGeometry(112, 84, 41, 21);
     FatalErrNo->setReadOnly(true);
-    TerminateLabel = CreateLabel(Panel1, QStringLiteral("TerminateLabel"), 16, 120,
-                                 QStringLiteral("This Program will Terminate, press OK"), font());
-    OKButton = CreateButton(Panel1, QStringLiteral("OKButton"), QRect(200, 112, 41, 25),
-                            QStringLiteral("OK"));
+    TerminateLabel
+        = platform::createLabel(Panel1, QStringLiteral("TerminateLabel"), {16, 120},
+                                QStringLiteral("This Program will Terminate, press OK"), font());
+    OKButton = platform::createButton(Panel1, QStringLiteral("OKButton"), QRect(200, 112, 41, 25),
+                                      QStringLiteral("OK"));
     // OK comes first, so it holds the focus when the dialog opens.
     setTabOrder(OKButton, FatalErrNo);
     OKButton->setFocus();
@@ -78,3 +82,5 @@ void FreeFatalErrorForms()
     CreatedForms.clear();
     FatalErrorForm = nullptr;
 }
+
+} // namespace config

@@ -6,6 +6,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace config {
+
 // The fixed English dialog for a problem that even the message machinery cannot report.
 class TFatalErrorForm : public platform::Form
 {
@@ -37,3 +39,5 @@ void ShowFatalError(int Number);
 
 // Deletes every fatal-error dialog made so far and forgets them.
 void FreeFatalErrorForms();
+
+} // namespace config

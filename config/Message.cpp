@@ -1,8 +1,8 @@
 #include "Message.h"
 
-#include "Controls.h"
 #include "FatalErr.h"
 #include "Program.h"
+#include "platform/controls.h"
 #include "shared/IniFiles.h"
 
 #include <QGroupBox>
@@ -11,6 +11,8 @@
 #include <QShortcut>
 
 #include <vector>
+
+namespace config {
 
 TMessageForm *MessageForm = nullptr;
 platform::ScreenCursor SavedCursor = platform::ScreenCursor::Default;
@@ -26,22 +28,23 @@ TMessageForm::TMessageForm()
     setBorderStyle(platform::BorderStyle::Dialog);
     setStayOnTop(true);
     setClientSize(369, 72);
-    SetWorkspaceColour(this);
-    setFont(SystemFont(Pt8, true));
-    SetBlackText(this);
+    platform::setWorkSpaceColour(this);
+    setFont(platform::arialFont(platform::Pt8, true));
+    platform::setBlackText(this);
     SetToolIcon(this);
 
-    Panel1 = CreatePanel(this, QStringLiteral("Panel1"), rect(), QFrame::NoFrame, QFrame::Plain);
-    OKButton = CreateButton(Panel1, QStringLiteral("OKButton"), QRect(272, 6, 89, 26),
-                            QStringLiteral("OK"));
-    OKButton->setFont(ArialFont(Pt8));
+    Panel1 = platform::createPanel(this, QStringLiteral("Panel1"), rect(), QFrame::NoFrame,
+                                   QFrame::Plain);
+    OKButton = platform::createButton(Panel1, QStringLiteral("OKButton"), QRect(272, 6, 89, 26),
+                                      QStringLiteral("OK"));
+    OKButton->setFont(platform::arialFont(platform::Pt8));
     GroupBox = new QGroupBox(Panel1);
     GroupBox->setObjectName(QStringLiteral("GroupBox"));
     GroupBox->setGeometry(8, 1, 257, 64);
-    SetButtonFaceColour(GroupBox);
+    platform::setButtonFaceColour(GroupBox);
     MessageLabel = new platform::Label(GroupBox);
     MessageLabel->setObjectName(QStringLiteral("MessageLabel"));
-    MessageLabel->setFont(ArialFont(Pt8));
+    MessageLabel->setFont(platform::arialFont(platform::Pt8));
     MessageLabel->setWordWrap(true);
     MessageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     MessageLabel->setGeometry(GroupBox->contentsRect().adjusted(6, 6, -6, -4));
@@ -80,7 +83,7 @@ void DisplayMessage(int Number, const QString &Section)
     }
 
     platform::setCaption(MessageForm, QString());
-    const TIniFile Catalogue(ProgramFolder() + QStringLiteral("Halvane.Msg"));
+    const TIniFile Catalogue(App->exeFolder() + QStringLiteral("Halvane.Msg"));
     const QString Caption
         = Catalogue.ReadString(Language, QStringLiteral("Caption.MessageForm"), QString());
     platform::setCaption(MessageForm, Caption);
@@ -91,7 +94,7 @@ void DisplayMessage(int Number, const QString &Section)
 
     const QString Key = QString::number(Number);
     const QString Text = Catalogue.ReadString(Language, Key, Language + QLatin1Char('-') + Key);
-    SetShownText(MessageForm->MessageLabel, Text, false);
+    MessageForm->MessageLabel->setCaption(platform::escapeAccessKeys(Text));
 
     SavedCursor = App->screenCursor();
     App->setScreenCursor(platform::ScreenCursor::Default);
@@ -107,3 +110,5 @@ void FreeMessageForms()
     MessageForm = nullptr;
     SavedCursor = platform::ScreenCursor::Default;
 }
+
+} // namespace config

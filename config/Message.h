@@ -6,6 +6,8 @@
 class QGroupBox;
 class QPushButton;
 
+namespace config {
+
 // The dialog that shows one numbered message of the catalogue in the user's language.
 class TMessageForm : public platform::Form
 {
@@ -35,3 +37,5 @@ void DisplayMessage(int Number, const QString &Section);
 // Deletes every message dialog made so far and forgets them; the cursor memory goes back to the
 // arrow.
 void FreeMessageForms();
+
+} // namespace config

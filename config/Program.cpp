@@ -1,32 +1,30 @@
 #include "Program.h"
 
 #include "platform/application.h"
-#include "platform/resources.h"
 
+#include <QIcon>
 #include <QWidget>
 
-namespace DvcTestHooks {
-QString ProgramFolder;
-std::function<void()> ResolutionReadFault;
-std::function<void()> WelcomeFault;
-
-void Reset()
+// The artwork is compiled into this library; a static library needs its resources registered.
+// Q_INIT_RESOURCE names a function at global scope, so it is called from there.
+static void LoadArtwork()
 {
-    ProgramFolder.clear();
-    ResolutionReadFault = nullptr;
-    WelcomeFault = nullptr;
+    Q_INIT_RESOURCE(artwork);
 }
-} // namespace DvcTestHooks
 
-QString ProgramFolder()
-{
-    if (!DvcTestHooks::ProgramFolder.isEmpty())
-        return DvcTestHooks::ProgramFolder;
-    return platform::Application::instance()->exeFolder();
-}
+namespace config {
+
+std::function<void()> ResolutionReadHook;
+std::function<void()> WelcomeHook;
 
 void InitConfigResources()
 {
-    Q_INIT_RESOURCE(artwork);
-    platform::initResources();
+    LoadArtwork();
 }
+
+void SetToolIcon(QWidget *Form)
+{
+    Form->setWindowIcon(QIcon(QStringLiteral(":/config/icon.png")));
+}
+
+} // namespace config

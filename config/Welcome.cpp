@@ -1,9 +1,9 @@
 #include "Welcome.h"
 
-#include "Controls.h"
 #include "FatalErr.h"
 #include "Program.h"
 #include "platform/application.h"
+#include "platform/controls.h"
 #include "shared/IniFiles.h"
 
 #include <QDeadlineTimer>
@@ -11,6 +11,8 @@
 #include <QWindow>
 
 #include <exception>
+
+namespace config {
 
 TWelcomeForm *WelcomeForm = nullptr;
 
@@ -24,28 +26,31 @@ TWelcomeForm::TWelcomeForm()
     setObjectName(QStringLiteral("WelcomeForm"));
     setBorderStyle(platform::BorderStyle::Single);
     setClientSize(325, 84);
-    SetWorkspaceColour(this);
-    setFont(SystemFont(Pt10));
+    platform::setWorkSpaceColour(this);
+    setFont(platform::arialFont(platform::Pt10));
     SetToolIcon(this);
 
-    Panel1 = CreatePanel(this, QStringLiteral("Panel1"), rect(), QFrame::Panel, QFrame::Sunken);
-    LogoImage = CreatePicture(Panel1, QStringLiteral("LogoImage"), QRect(9, 17, 96, 40),
-                              QStringLiteral(":/config/welcome-logo.png"), QSize(92, 37));
+    Panel1 = platform::createPanel(this, QStringLiteral("Panel1"), rect(), QFrame::Panel,
+                                   QFrame::Sunken);
+    LogoImage = platform::createPicture(Panel1, QStringLiteral("LogoImage"), QRect(9, 17, 96, 40),
+                                        QStringLiteral(":/config/welcome-logo.png"), QSize(92, 37));
     ProductLabel = new platform::Label(Panel1);
     ProductLabel->setObjectName(QStringLiteral("ProductLabel"));
     ProductLabel->setGeometry(108, 9, 213, 16);
     ProductLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label1 = CreateLabel(Panel1, QStringLiteral("Label1"), 128, 40,
-                         QStringLiteral("Loading, please wait"), ArialFont(Pt8, true));
-    Label2 = CreateLabel(Panel1, QStringLiteral("Label2"), 8, 64,
-                         QStringLiteral("Registered User: "), ArialFont(Pt8));
+    Label1 = platform::createLabel(Panel1, QStringLiteral("Label1"), {128, 40},
+                                   QStringLiteral("Loading, please wait"),
+                                   platform::arialFont(platform::Pt8, true));
+    Label2 = platform::createLabel(Panel1, QStringLiteral("Label2"), {8, 64},
+                                   QStringLiteral("Registered User: "),
+                                   platform::arialFont(platform::Pt8));
     // The name follows the notice, further right when the stand-in font makes the notice wider.
-    UserNameLabel
-        = CreateLabel(Panel1, QStringLiteral("UserNameLabel"),
-                      qMax(96, Label2->geometry().right() + 1), 64, QString(), ArialFont(Pt8));
+    UserNameLabel = platform::createLabel(Panel1, QStringLiteral("UserNameLabel"),
+                                          {qMax(96, Label2->geometry().right() + 1), 64}, QString(),
+                                          platform::arialFont(platform::Pt8));
     for (QWidget *Widget : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Label2),
                             static_cast<QWidget *>(UserNameLabel)})
-        SetBlackText(Widget);
+        platform::setBlackText(Widget);
 }
 
 void OpenWelcome(const QString &Title)
@@ -53,11 +58,11 @@ void OpenWelcome(const QString &Title)
     auto *App = platform::Application::instance();
     try {
         const TIniFile WinIni(QStringLiteral("Win.Ini"));
-        if (DvcTestHooks::WelcomeFault)
-            DvcTestHooks::WelcomeFault();
+        if (WelcomeHook)
+            WelcomeHook();
         WelcomeForm = App->createForm<TWelcomeForm>();
-        SetShownText(WelcomeForm->UserNameLabel,
-                     WinIni.ReadString(Title, QStringLiteral("Registered User"), QString()), true);
+        WelcomeForm->UserNameLabel->setCaption(platform::escapeAccessKeys(
+            WinIni.ReadString(Title, QStringLiteral("Registered User"), QString())));
     } catch (const std::exception &) {
         // Without its window there is nothing to show; the program ends after the report.
         ShowFatalError(1);
@@ -66,10 +71,9 @@ void OpenWelcome(const QString &Title)
 
     {
         const TIniFile HalvaneIni(QStringLiteral("Halvane.Ini"));
-        SetShownText(WelcomeForm->ProductLabel,
-                     Title + QLatin1Char(' ')
-                         + HalvaneIni.ReadString(Title, QStringLiteral("Version No"), QString()),
-                     false);
+        WelcomeForm->ProductLabel->setCaption(platform::escapeAccessKeys(
+            Title + QLatin1Char(' ')
+            + HalvaneIni.ReadString(Title, QStringLiteral("Version No"), QString())));
         platform::setCaption(WelcomeForm,
                              HalvaneIni.ReadString(QStringLiteral("Organisation"),
                                                    QStringLiteral("Company Name"), QString()));
@@ -99,3 +103,5 @@ void ResetWelcomeForTests()
 {
     WelcomeForm = nullptr;
 }
+
+} // namespace config

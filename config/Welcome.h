@@ -4,6 +4,8 @@
 
 class QLabel;
 
+namespace config {
+
 // The small window that shows the product, its version, the user and the company while the tool
 // starts.
 class TWelcomeForm : public platform::Form
@@ -32,3 +34,5 @@ void CloseWelcome();
 
 // Forgets the Welcome window (the application object deletes it).
 void ResetWelcomeForTests();
+
+} // namespace config

@@ -5,15 +5,17 @@
 #include "Qx05.h"
 
 #include "platform/application.h"
+#include "platform/controls.h"
 #include "platform/shell.h"
 #include "platform/speedbutton.h"
 #include "shared/IniFiles.h"
 
-#include <QFrame>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
 #include <QTimer>
+
+namespace launcher {
 
 QString LanguageName;
 QString BarAxis;
@@ -38,23 +40,15 @@ int DragStartY = 0;
 
 TQuixbarForm *QuixbarForm = nullptr;
 
-namespace {
+std::function<QRect()> DesktopGeometryHook;
 
-void ShellLaunch(const QString &File, const QString &Directory)
+QRect DesktopGeometry()
 {
-    platform::shellExecute(File, Directory);
-}
-
-QRect WholeDesktop()
-{
+    if (DesktopGeometryHook)
+        return DesktopGeometryHook();
     const QScreen *Screen = QGuiApplication::primaryScreen();
     return Screen ? Screen->virtualGeometry() : QRect();
 }
-
-} // namespace
-
-std::function<void(const QString &File, const QString &Directory)> LaunchProgram = ShellLaunch;
-std::function<QRect()> DesktopGeometry = WholeDesktop;
 
 void ResetLauncherState()
 {
@@ -71,38 +65,7 @@ void ResetLauncherState()
     NextLeft = NextTop = StepLeft = StepTop = 0;
     Dragging = false;
     DragStartX = DragStartY = 0;
-    LaunchProgram = ShellLaunch;
-    DesktopGeometry = WholeDesktop;
-}
-
-QFont SansSerifFont()
-{
-    QFont Font;
-    Font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    Font.setStyleHint(QFont::SansSerif);
-    Font.setPixelSize(11); // 8 points at 96 dots per inch
-    return Font;
-}
-
-QFont ArialFont(bool Bold)
-{
-    QFont Font;
-    Font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("DejaVu Sans")});
-    Font.setStyleHint(QFont::SansSerif);
-    Font.setPixelSize(11); // 8 points at 96 dots per inch
-    Font.setBold(Bold);
-    return Font;
-}
-
-void SetWorkSpaceColours(QWidget *Form)
-{
-    QPalette Colours = Form->palette();
-    Colours.setColor(QPalette::Window, Colours.color(QPalette::Dark));
-    Colours.setColor(QPalette::WindowText, Qt::black);
-    Form->setPalette(Colours);
-    Form->setAutoFillBackground(true);
+    DesktopGeometryHook = nullptr;
 }
 
 const TGlyph DVGlyph {"dv.png", 20, 16, 1};
@@ -114,16 +77,6 @@ const TGlyph OCRGlyph {"ocr.png", 20, 16, 1};
 const TGlyph CabinetGlyph {"cabinet.png", 16, 16, 1};
 const TGlyph ConfigGlyph {"config.png", 20, 16, 1};
 const TGlyph QBarGlyph {"qbar.png", 23, 17, 1};
-
-QFrame *NewPanel(QWidget *Parent, const char *Name, const QRect &Bounds)
-{
-    auto *Panel = new QFrame(Parent);
-    Panel->setObjectName(QString::fromLatin1(Name));
-    Panel->setGeometry(Bounds);
-    Panel->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Panel->setLineWidth(1);
-    return Panel;
-}
 
 platform::SpeedButton *NewBarButton(QWidget *Owner, const char *Name, const TGlyph &Glyph,
                                     bool Visible)
@@ -153,7 +106,7 @@ TQuixbarForm::TQuixbarForm()
     Colours.setColor(QPalette::Window, Qt::black);
     setPalette(Colours);
     setAutoFillBackground(true);
-    setFont(SansSerifFont());
+    setFont(platform::sansSerifFont(platform::Pt8));
     setWindowIcon(QIcon(QStringLiteral(":/launcher/icon.png")));
     platform::setHint(this, QStringLiteral("Halvane Quixbar"));
     move(10, 11);
@@ -285,33 +238,33 @@ void TQuixbarForm::ArrangeButtons()
 
 void TQuixbarForm::DvButtonClick()
 {
-    LaunchProgram(QStringLiteral("Dv32.Exe"), CopierPath);
+    platform::shellExecute(QStringLiteral("Dv32.Exe"), CopierPath);
 }
 
 void TQuixbarForm::ConfigButtonClick()
 {
-    LaunchProgram(QStringLiteral("DvConf32.Exe"), CopierPath);
+    platform::shellExecute(QStringLiteral("DvConf32.Exe"), CopierPath);
 }
 
 void TQuixbarForm::OCRButtonClick()
 {
-    LaunchProgram(QStringLiteral("Qx32.Exe"), OCRPath);
+    platform::shellExecute(QStringLiteral("Qx32.Exe"), OCRPath);
 }
 
 void TQuixbarForm::CabinetButtonClick()
 {
-    LaunchProgram(QStringLiteral("Kv32.Exe"), CabinetPath);
+    platform::shellExecute(QStringLiteral("Kv32.Exe"), CabinetPath);
 }
 
 void TQuixbarForm::PhoneButtonClick()
 {
-    LaunchProgram(QStringLiteral("Tz32.Exe"), PhonePath);
+    platform::shellExecute(QStringLiteral("Tz32.Exe"), PhonePath);
 }
 
 void TQuixbarForm::HelpButtonClick()
 {
     auto *App = platform::Application::instance();
-    App->setHelpFile(ProgramFolder() + QStringLiteral("QX.HLP"));
+    App->setHelpFile(App->exeFolder() + QStringLiteral("QX.HLP"));
     App->helpCommand(platform::Application::HelpContents, 0);
 }
 
@@ -393,3 +346,5 @@ void TQuixbarForm::QBarBtnMouseUp(Qt::MouseButton /*Button*/, Qt::KeyboardModifi
         }
     }
 }
+
+} // namespace launcher

@@ -2,17 +2,17 @@
 
 #include "platform/form.h"
 
-#include <QFont>
 #include <QRect>
 #include <QString>
 
 #include <functional>
 
-class QFrame;
 class QTimer;
 namespace platform {
 class SpeedButton;
 }
+
+namespace launcher {
 
 // The launcher state: written by the start-up routine, used by the bar's handlers.
 
@@ -44,24 +44,14 @@ extern int DragStartY;
 
 inline constexpr int NotInstalled = 9999;
 
-// Asks the desktop to start a program file found in a folder; the result is not wanted.
-// Tests replace it to see the requests.
-extern std::function<void(const QString &File, const QString &Directory)> LaunchProgram;
 // The whole desktop, the union of all screens: a drop beyond its top or left edge docks the bar.
-// Tests replace it to stand for other screen arrangements.
-extern std::function<QRect()> DesktopGeometry;
+QRect DesktopGeometry();
+// Test seam (see platform/application.h): gives the desktop instead of the screens, for other
+// screen arrangements than the test's.
+extern std::function<QRect()> DesktopGeometryHook;
 
-// Puts the launcher state and the replaceable functions above back as a fresh process has them.
+// Puts the launcher state and its test seam back as a fresh process has them.
 void ResetLauncherState();
-
-// The launcher's fonts at the pixel size they were designed for, in an available family.
-QFont SansSerifFont(); // the forms' font
-QFont ArialFont(bool Bold); // the About and Credits texts
-// The About and Credits boxes: the colour of the application work space, with black text.
-void SetWorkSpaceColours(QWidget *Form);
-
-// A panel of the About and Credits boxes: a thin single line, without a bevel.
-QFrame *NewPanel(QWidget *Parent, const char *Name, const QRect &Bounds);
 
 // The glyph of a bar button: its picture in the launcher's artwork, its size in pixels, and how
 // many images lie side by side in it.
@@ -115,3 +105,5 @@ public:
 };
 
 extern TQuixbarForm *QuixbarForm;
+
+} // namespace launcher

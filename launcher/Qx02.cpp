@@ -6,6 +6,7 @@
 #include "Qx05.h"
 
 #include "platform/application.h"
+#include "platform/controls.h"
 #include "platform/speedbutton.h"
 #include "shared/IniFiles.h"
 #include "shared/Language.h"
@@ -14,36 +15,16 @@
 #include <QLabel>
 #include <QPushButton>
 
-TQBarForm *QBarForm = nullptr;
-
 // The artwork is compiled into this library; a static library needs its resources registered.
+// Q_INIT_RESOURCE names a function at global scope, so it is called from there.
 static void LoadArtwork()
 {
     Q_INIT_RESOURCE(artwork);
 }
 
-namespace {
+namespace launcher {
 
-QString RunningProgramFolder()
-{
-    return platform::Application::instance()->exeFolder();
-}
-
-// A picture drawn at its natural size from the top-left corner of its control.
-QLabel *NewImage(QWidget *Parent, const char *Name, const QRect &Bounds, const QString &Picture,
-                 const QSize &PictureSize)
-{
-    auto *Image = new QLabel(Parent);
-    Image->setObjectName(QString::fromLatin1(Name));
-    Image->setGeometry(Bounds);
-    Image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image->setPixmap(platform::loadPicture(Picture, PictureSize));
-    return Image;
-}
-
-} // namespace
-
-std::function<QString()> ProgramFolder = RunningProgramFolder;
+TQBarForm *QBarForm = nullptr;
 
 TQBarForm::TQBarForm()
 {
@@ -51,23 +32,20 @@ TQBarForm::TQBarForm()
     setBorderStyle(platform::BorderStyle::None);
     // A splash window: the desktop gives it no task bar entry of its own and no frame.
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
-    setFont(SansSerifFont());
+    setFont(platform::sansSerifFont(platform::Pt8));
     platform::setCaption(this, QStringLiteral("Halvane Quixbar"));
     setClientSize(249, 298);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(0, 0, 249, 298);
-    Panel1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Panel1->setLineWidth(1);
+    Panel1 = platform::createPanel(this, QStringLiteral("Panel1"), QRect(0, 0, 249, 298));
     QPalette White = Panel1->palette();
     White.setColor(QPalette::Window, Qt::white);
     Panel1->setPalette(White);
     Panel1->setAutoFillBackground(true);
-    Image1 = NewImage(Panel1, "Image1", QRect(8, 104, 233, 185),
-                      QStringLiteral(":/launcher/splash-picture.png"), QSize(213, 180));
-    Image2 = NewImage(Panel1, "Image2", QRect(14, 16, 233, 97),
-                      QStringLiteral(":/launcher/splash-title.png"), QSize(224, 90));
+    Image1
+        = platform::createPicture(Panel1, QStringLiteral("Image1"), QRect(8, 104, 233, 185),
+                                  QStringLiteral(":/launcher/splash-picture.png"), QSize(213, 180));
+    Image2 = platform::createPicture(Panel1, QStringLiteral("Image2"), QRect(14, 16, 233, 97),
+                                     QStringLiteral(":/launcher/splash-title.png"), QSize(224, 90));
 
     centerOnScreen();
     platform::bind(this, &platform::Form::shown, this, &TQBarForm::FormShow);
@@ -124,7 +102,9 @@ void ReadIdentity()
 
 void ApplyLanguageTexts()
 {
-    const TIniFile LanguageFile(ProgramFolder() + QStringLiteral("Qx.Lng"));
+    // Qx.Lng lies beside the program.
+    const TIniFile LanguageFile(platform::Application::instance()->exeFolder()
+                                + QStringLiteral("Qx.Lng"));
     const auto Text = [&](const char *Key) {
         return LanguageText(LanguageFile, LanguageName, QString::fromLatin1(Key));
     };
@@ -168,7 +148,7 @@ void RunLauncher()
 {
     LauncherStartup();
     auto *App = platform::Application::instance();
-    App->setTitle(QStringLiteral("Quixbar 2.0.1.1"));
+    App->setTitle(QStringLiteral("Quixbar " QX32_VERSION));
     // The bar is the program's one window in the task bar, so it carries the program's title.
     platform::setCaption(QuixbarForm, App->title());
     App->setHelpFile(QStringLiteral("Qx.Hlp"));
@@ -185,5 +165,6 @@ void ResetLauncherForTests()
     CreditsForm = nullptr;
     PositionForm = nullptr;
     ResetLauncherState();
-    ProgramFolder = RunningProgramFolder;
 }
+
+} // namespace launcher

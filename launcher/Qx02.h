@@ -4,10 +4,10 @@
 
 #include <QString>
 
-#include <functional>
-
 class QFrame;
 class QLabel;
+
+namespace launcher {
 
 // The splash picture shown beside the bar for the first seconds. It is the application's main
 // form, hidden but never closed, so it lives for the whole run.
@@ -26,10 +26,6 @@ public:
 
 extern TQBarForm *QBarForm;
 
-// The folder of the running program with its trailing separator, where Qx.Lng and QX.HLP lie.
-// Tests replace it with a folder of their own.
-extern std::function<QString()> ProgramFolder;
-
 // Creates the forms in their fixed order, reads the settings and the identity, places the
 // buttons and applies the language texts. Nothing is shown yet.
 void LauncherStartup();
@@ -41,3 +37,5 @@ void RunLauncher();
 // For tests: deletes every form, forgets them, and puts the launcher state back as a fresh
 // process has it.
 void ResetLauncherForTests();
+
+} // namespace launcher

@@ -4,29 +4,19 @@
 #include "Qx04.h"
 
 #include "platform/application.h"
-#include "platform/speedbutton.h"
+#include "platform/controls.h"
 
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPalette>
 #include <QPushButton>
 #include <QToolTip>
+
+namespace launcher {
 
 TAboutBox *AboutBox = nullptr;
 
 namespace {
-
-platform::Label *NewLabel(QWidget *Parent, const char *Name, int Left, int Top,
-                          const QString &Caption, bool Bold)
-{
-    auto *Label = new platform::Label(Caption, Parent);
-    Label->setObjectName(QString::fromLatin1(Name));
-    Label->setFont(ArialFont(Bold));
-    Label->move(Left, Top);
-    Label->setAutoSize(true);
-    return Label;
-}
 
 // Keeps a control from showing a hint, its parents' hints included.
 class NoHint : public QObject
@@ -51,45 +41,47 @@ TAboutBox::TAboutBox()
     setObjectName(QStringLiteral("AboutBox"));
     setBorderStyle(platform::BorderStyle::Dialog);
     setClientSize(441, 259);
-    SetWorkSpaceColours(this);
-    setFont(ArialFont(true));
+    platform::setWorkSpaceColour(this);
+    platform::setBlackText(this);
+    setFont(platform::arialFont(platform::Pt8, true));
     setWindowIcon(QIcon(QStringLiteral(":/launcher/icon.png")));
     platform::setCaption(this, QStringLiteral("Quixbar - About"));
     platform::setHint(this, QStringLiteral("Select OK to return"));
     centerOnScreen();
 
-    AboutPanel = NewPanel(this, "AboutPanel", QRect(8, 8, 425, 243));
-    Image1 = new QLabel(AboutPanel);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(8, 8, 140, 81);
-    Image1->setScaledContents(true);
-    Image1->setPixmap(platform::loadPicture(QStringLiteral(":/launcher/logo.png"), {140, 81}));
-    Panel1 = NewPanel(AboutPanel, "Panel1", QRect(296, 15, 113, 73));
+    AboutPanel = platform::createPanel(this, QStringLiteral("AboutPanel"), QRect(8, 8, 425, 243));
+    Image1 = platform::createPicture(AboutPanel, QStringLiteral("Image1"), QRect(8, 8, 140, 81),
+                                     QStringLiteral(":/launcher/logo.png"), QSize(140, 81));
+    Panel1 = platform::createPanel(AboutPanel, QStringLiteral("Panel1"), QRect(296, 15, 113, 73));
 
-    AboutOKButton = new QPushButton(QStringLiteral("&OK"), this);
-    AboutOKButton->setObjectName(QStringLiteral("AboutOKButton"));
-    AboutOKButton->setGeometry(314, 34, 97, 25);
+    AboutOKButton = platform::createButton(this, QStringLiteral("AboutOKButton"),
+                                           QRect(314, 34, 97, 25), QStringLiteral("&OK"));
     AboutOKButton->setDefault(true);
-    AuthorButton = new QPushButton(QStringLiteral("&Credits"), this);
-    AuthorButton->setObjectName(QStringLiteral("AuthorButton"));
-    AuthorButton->setGeometry(314, 66, 97, 25);
+    AuthorButton = platform::createButton(this, QStringLiteral("AuthorButton"),
+                                          QRect(314, 66, 97, 25), QStringLiteral("&Credits"));
     AuthorButton->installEventFilter(new NoHint(AuthorButton));
 
-    AboutUserLabel = NewLabel(AboutPanel, "AboutUserLabel", 8, 96, QStringLiteral("User"), false);
-    AboutUserField = NewLabel(AboutPanel, "AboutUserField", 128, 96, QString(), true);
-    AboutCompanyLabel
-        = NewLabel(AboutPanel, "AboutCompanyLabel", 8, 112, QStringLiteral("Company"), false);
-    AboutCompanyField = NewLabel(AboutPanel, "AboutCompanyField", 128, 112, QString(), true);
-    AboutVersionNoLabel
-        = NewLabel(AboutPanel, "AboutVersionNoLabel", 8, 128, QStringLiteral("Version"), false);
-    AboutVersionField = NewLabel(AboutPanel, "AboutVersionField", 128, 128, QString(), true);
+    const QFont Regular = platform::arialFont(platform::Pt8);
+    const QFont Bold = platform::arialFont(platform::Pt8, true);
+    AboutUserLabel = platform::createLabel(AboutPanel, QStringLiteral("AboutUserLabel"), {8, 96},
+                                           QStringLiteral("User"), Regular);
+    AboutUserField = platform::createLabel(AboutPanel, QStringLiteral("AboutUserField"), {128, 96},
+                                           QString(), Bold);
+    AboutCompanyLabel = platform::createLabel(AboutPanel, QStringLiteral("AboutCompanyLabel"),
+                                              {8, 112}, QStringLiteral("Company"), Regular);
+    AboutCompanyField = platform::createLabel(AboutPanel, QStringLiteral("AboutCompanyField"),
+                                              {128, 112}, QString(), Bold);
+    AboutVersionNoLabel = platform::createLabel(AboutPanel, QStringLiteral("AboutVersionNoLabel"),
+                                                {8, 128}, QStringLiteral("Version"), Regular);
+    AboutVersionField = platform::createLabel(AboutPanel, QStringLiteral("AboutVersionField"),
+                                              {128, 128}, QString(), Bold);
 
     AboutGroupBox = new QGroupBox(AboutPanel);
     AboutGroupBox->setObjectName(QStringLiteral("AboutGroupBox"));
     AboutGroupBox->setGeometry(8, 160, 409, 73);
     AboutWarningLabel = new platform::Label(AboutGroupBox);
     AboutWarningLabel->setObjectName(QStringLiteral("AboutWarningLabel"));
-    AboutWarningLabel->setFont(ArialFont(true));
+    AboutWarningLabel->setFont(Bold);
     AboutWarningLabel->setWordWrap(true);
     AboutWarningLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Inside the group box's frame.
@@ -119,3 +111,5 @@ void TAboutBox::AuthorButtonClick()
     platform::Application::instance()->showModal(CreditsForm);
     AboutOKButton->setFocus();
 }
+
+} // namespace launcher

@@ -7,6 +7,8 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 
+namespace launcher {
+
 // The About box: the product's logo, the user, the company and the version, and a notice.
 class TAboutBox : public platform::Form
 {
@@ -34,3 +36,5 @@ public:
 };
 
 extern TAboutBox *AboutBox;
+
+} // namespace launcher

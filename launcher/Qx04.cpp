@@ -3,13 +3,14 @@
 #include "Qx01.h"
 
 #include "platform/application.h"
-#include "platform/speedbutton.h"
+#include "platform/controls.h"
 
 #include <QFrame>
 #include <QLabel>
-#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+namespace launcher {
 
 TCreditsForm *CreditsForm = nullptr;
 
@@ -40,34 +41,24 @@ TCreditsForm::TCreditsForm()
     setObjectName(QStringLiteral("CreditsForm"));
     setBorderStyle(platform::BorderStyle::Dialog);
     setClientSize(401, 209);
-    SetWorkSpaceColours(this);
-    setFont(SansSerifFont());
+    platform::setWorkSpaceColour(this);
+    platform::setBlackText(this);
+    setFont(platform::sansSerifFont(platform::Pt8));
     platform::setCaption(this, QStringLiteral("Thanks to:"));
     centerOnScreen();
 
-    Panel1 = NewPanel(this, "Panel1", QRect(6, 8, 387, 193));
-    Image1 = new QLabel(Panel1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(8, 8, 129, 57);
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setPixmap(platform::loadPicture(QStringLiteral(":/launcher/vendor.png"), {126, 51}));
-
-    ThanksMemo = new QPlainTextEdit(Panel1);
-    ThanksMemo->setObjectName(QStringLiteral("ThanksMemo"));
-    ThanksMemo->setGeometry(8, 64, 369, 121);
-    ThanksMemo->setReadOnly(true);
-    ThanksMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    ThanksMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    ThanksMemo->setFont(ArialFont(false));
+    Panel1 = platform::createPanel(this, QStringLiteral("Panel1"), QRect(6, 8, 387, 193));
+    Image1 = platform::createPicture(Panel1, QStringLiteral("Image1"), QRect(8, 8, 129, 57),
+                                     QStringLiteral(":/launcher/vendor.png"), QSize(126, 51));
     QStringList Lines;
     for (const char *Line : Thanks)
         Lines.append(QString::fromLatin1(Line));
-    ThanksMemo->setPlainText(Lines.join(QLatin1Char('\n')));
+    ThanksMemo = platform::createMemo(Panel1, QStringLiteral("ThanksMemo"), QRect(8, 64, 369, 121),
+                                      Lines, platform::arialFont(platform::Pt8));
 
-    OKPanel = NewPanel(Panel1, "OKPanel", QRect(240, 8, 137, 49));
-    OKButton = new QPushButton(QStringLiteral("&OK"), OKPanel);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setGeometry(10, 10, 113, 25);
+    OKPanel = platform::createPanel(Panel1, QStringLiteral("OKPanel"), QRect(240, 8, 137, 49));
+    OKButton = platform::createButton(OKPanel, QStringLiteral("OKButton"), QRect(10, 10, 113, 25),
+                                      QStringLiteral("&OK"));
     OKButton->setDefault(true);
 
     platform::bind(OKButton, &QAbstractButton::clicked, this, &TCreditsForm::OKButtonClick);
@@ -77,3 +68,5 @@ void TCreditsForm::OKButtonClick()
 {
     close();
 }
+
+} // namespace launcher

@@ -7,6 +7,8 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace launcher {
+
 // The Credits box: the vendor's logo and the people the product thanks.
 class TCreditsForm : public platform::Form
 {
@@ -24,3 +26,5 @@ public:
 };
 
 extern TCreditsForm *CreditsForm;
+
+} // namespace launcher

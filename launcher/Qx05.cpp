@@ -2,9 +2,12 @@
 
 #include "Qx01.h"
 
+#include "platform/controls.h"
 #include "platform/speedbutton.h"
 
 #include <QPalette>
+
+namespace launcher {
 
 TPositionForm *PositionForm = nullptr;
 
@@ -20,7 +23,7 @@ TPositionForm::TPositionForm()
     Colours.setColor(QPalette::Window, Qt::black);
     setPalette(Colours);
     setAutoFillBackground(true);
-    setFont(SansSerifFont());
+    setFont(platform::sansSerifFont(platform::Pt8));
     setClientSize(262, 22);
 
     QBarBtn = NewBarButton(this, "QBarBtn", QBarGlyph, true);
@@ -37,3 +40,5 @@ TPositionForm::TPositionForm()
                                           PhoneButton, HelpButton, AboutButton, ExitButton})
         Button->setEnabled(false);
 }
+
+} // namespace launcher

@@ -6,6 +6,8 @@ namespace platform {
 class SpeedButton;
 }
 
+namespace launcher {
+
 // The ghost of the bar: a copy with the same buttons, shown only while the bar is dragged and
 // following the mouse. It takes no input, no focus and no task bar entry.
 class TPositionForm : public platform::Form
@@ -26,3 +28,5 @@ public:
 };
 
 extern TPositionForm *PositionForm;
+
+} // namespace launcher

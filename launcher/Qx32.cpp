@@ -10,8 +10,8 @@ int main(int argc, char **argv)
     platform::preferPositionableWindows();
     platform::Application App(argc, argv);
     App.setApplicationName(QStringLiteral("Quixbar"));
-    App.setApplicationVersion(QStringLiteral("2.0.1.1"));
+    App.setApplicationVersion(QStringLiteral(QX32_VERSION));
     App.setOrganizationName(QStringLiteral("Halvane Ltd"));
-    RunLauncher();
+    launcher::RunLauncher();
     return 0;
 }

@@ -1,24 +1,28 @@
 #include "application.h"
 
 #include "form.h"
+#include "scanner.h"
+#include "shell.h"
+#include "spinedit.h"
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QProcess>
 #include <QWidget>
 
 #include <exception>
 
 namespace platform {
 
+std::function<void(const QString &message)> errorReportHook;
+std::function<bool(const QString &helpFile, int command)> helpHook;
+std::function<QString()> exeFolderHook;
+
 namespace {
 Application *s_instance = nullptr;
-
-// The modal result a form closed with, kept on the form so that any form class can set it.
-constexpr const char *ModalResultProperty = "modalResult";
 
 // Inside a catch block: gives the error being handled to the default error report.
 void reportCurrentException()
@@ -81,8 +85,8 @@ bool Application::helpCommand(int command, qintptr /*data*/)
     if (command != HelpContents)
         return false;
     // The viewer is a program of its own beside ours, so that it outlives and never blocks us.
-    return QProcess::startDetached(exeFolder() + QStringLiteral("HalvaneHelp"),
-                                   {QStringLiteral("--contents"), m_helpFile});
+    return startDetached(exeFolder() + QStringLiteral("HalvaneHelp"),
+                         {QStringLiteral("--contents"), m_helpFile}, QDir::currentPath());
 }
 
 QString Application::exeName() const
@@ -92,6 +96,8 @@ QString Application::exeName() const
 
 QString Application::exeFolder() const
 {
+    if (exeFolderHook)
+        return exeFolderHook();
     return QFileInfo(applicationFilePath()).absolutePath() + QLatin1Char('/');
 }
 
@@ -143,7 +149,11 @@ void Application::takeTerminate(quint64 generation)
 
 int Application::showModal(QWidget *form)
 {
-    form->setProperty(ModalResultProperty, int(mrNone));
+    auto *dialog = qobject_cast<QDialog *>(form);
+    if (dialog)
+        dialog->setResult(mrNone);
+    else if (auto *ourForm = qobject_cast<Form *>(form))
+        ourForm->setModalResult(mrNone);
     // Modality only takes effect when a window is shown, so a visible form is shown anew.
     if (form->isVisible())
         form->hide();
@@ -185,8 +195,13 @@ int Application::showModal(QWidget *form)
         return mrCancel;
     form->hide();
     form->setWindowModality(oldModality);
-    const int result = form->property(ModalResultProperty).toInt();
-    return result == mrNone ? int(mrCancel) : result;
+    int result = mrNone;
+    if (dialog)
+        result = dialog->result();
+    else if (const auto *ourForm = qobject_cast<const Form *>(form))
+        result = ourForm->modalResult();
+    // A message box's result is the button pressed; for the caller it only was not OK.
+    return result == mrOk ? int(mrOk) : int(mrCancel);
 }
 
 void Application::setScreenCursor(ScreenCursor cursor)
@@ -222,8 +237,12 @@ void Application::showException(const QString &message)
 
 void setModalResult(QWidget *form, int result)
 {
-    form->setProperty(ModalResultProperty, result);
-    form->close();
+    if (auto *dialog = qobject_cast<QDialog *>(form))
+        dialog->done(result);
+    else if (auto *ourForm = qobject_cast<Form *>(form))
+        ourForm->setModalResult(result);
+    else
+        form->close();
 }
 
 void Application::resetForTests()
@@ -236,6 +255,10 @@ void Application::resetForTests()
     m_helpFile.clear();
     errorReportHook = nullptr;
     helpHook = nullptr;
+    exeFolderHook = nullptr;
+    shellExecuteHook = nullptr;
+    beepHook = nullptr;
+    saneLibraryHook = nullptr;
     m_cursor = ScreenCursor::Default;
     while (overrideCursor())
         restoreOverrideCursor();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "form.h"
+
 #include <QApplication>
 #include <QList>
 #include <QPointer>
@@ -15,9 +17,6 @@ namespace platform {
 
 // The application-wide screen cursor. Default leaves every widget its own cursor.
 enum class ScreenCursor { Default, HourGlass };
-
-// Results a modal form can end with.
-enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
 // What the suite's programs expect of the application object, on top of QApplication:
 // a main form (the first form registered), a deferred quit request that survives nested loops,
@@ -87,14 +86,9 @@ public:
     void showException(const QString &message);
 
     // Puts the object back as a fresh process would have it: forms deleted, no main form, not
-    // terminated, title and help file empty, default cursor. For tests that run one program's
-    // start-up many times in one process.
+    // terminated, title and help file empty, default cursor, every test seam of the platform
+    // empty. For tests that run one program's start-up many times in one process.
     void resetForTests();
-
-    // For tests: called instead of showing the default error report's box, when set.
-    std::function<void(const QString &message)> errorReportHook;
-    // For tests: called instead of starting the help viewer, when set.
-    std::function<bool(const QString &helpFile, int command)> helpHook;
 
 protected:
     bool notify(QObject *receiver, QEvent *event) override;
@@ -114,7 +108,17 @@ private:
     quint64 m_generation = 0; // counts resets, so that a request made before one stays void
 };
 
-// Ends a form shown by showModal() with the given result (closing it as its frame would).
+// Test seams. Each is empty in the shipped programs; a test sets it to stand in for what the
+// platform would do, and Application::resetForTests() empties it again.
+// Called instead of showing the default error report's box.
+extern std::function<void(const QString &message)> errorReportHook;
+// Called instead of starting the help viewer.
+extern std::function<bool(const QString &helpFile, int command)> helpHook;
+// Gives the folder exeFolder() gives, instead of the running executable's.
+extern std::function<QString()> exeFolderHook;
+
+// Ends a form shown by showModal() with the given result: a Form keeps it (closing as its frame
+// would), a QDialog takes it as its own result.
 void setModalResult(QWidget *form, int result);
 
 // Runs fn; an exception that escapes it goes to the default error report instead of crossing

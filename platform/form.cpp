@@ -62,6 +62,13 @@ void Form::centerOnScreen()
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
 }
 
+void Form::setModalResult(int result)
+{
+    m_modalResult = result;
+    if (result != mrNone)
+        close();
+}
+
 void Form::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -106,18 +113,8 @@ void Label::setAutoSize(bool on)
 
 void Label::fitCaption()
 {
-    if (!m_autoSize)
-        return;
-    m_fitPending = !isVisible();
-    if (!m_fitPending)
+    if (m_autoSize)
         adjustSize();
-}
-
-void Label::showEvent(QShowEvent *event)
-{
-    QLabel::showEvent(event);
-    if (m_fitPending)
-        fitCaption();
 }
 
 void Label::changeEvent(QEvent *event)

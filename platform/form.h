@@ -6,6 +6,10 @@
 
 namespace platform {
 
+// Results a modal form can end with. mrOk is QDialog::Accepted, so an accepted dialog ends with
+// mrOk.
+enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
+
 // How a form's frame looks.
 enum class BorderStyle {
     None, // no frame and no title bar
@@ -27,12 +31,18 @@ public:
 
     // Gives the form a fixed client area.
     void setClientSize(int width, int height);
-    // Places the form in the middle of the primary screen's available area.
+    // Places the form in the middle of the primary screen's available area; an odd pixel to
+    // spare goes right of and below the form (QStyle::alignedRect puts it left and above).
     void centerOnScreen();
 
     // Whether a request to close the form (the window manager's close box, Alt+F4, close())
     // closes it. A form that holds the program's only way out refuses, and stays open.
     void setCloseRequestsAccepted(bool accepted) { m_closeRequestsAccepted = accepted; }
+
+    // The result the form was last ended with (see setModalResult()); mrNone while it is up.
+    int modalResult() const { return m_modalResult; }
+    // Sets the result; any result but mrNone closes the form.
+    void setModalResult(int result);
 
 Q_SIGNALS:
     // Emitted each time the form becomes visible, before it is first painted.
@@ -45,6 +55,7 @@ protected:
 private:
     BorderStyle m_borderStyle = BorderStyle::Dialog;
     bool m_closeRequestsAccepted = true;
+    int m_modalResult = mrNone;
 };
 
 // A label that shows its caption literally, except that "&" marks the next letter as its access
@@ -61,14 +72,11 @@ public:
     QString caption() const { return m_caption; }
 
     // An auto-size label takes the size of its caption, in its font, each time either changes.
-    // While hidden it does so when it is next shown: measuring text loads the font system, which
-    // a program need not wait for before its first window is on the screen.
     void setAutoSize(bool on);
     bool autoSize() const { return m_autoSize; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -76,7 +84,6 @@ private:
 
     QString m_caption;
     bool m_autoSize = false;
-    bool m_fitPending = false;
 };
 
 // Sets the hint (tooltip) of a widget, shown as plain text whatever it holds. The plain text

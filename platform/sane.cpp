@@ -1,30 +1,30 @@
 #include "platform/sane.h"
 
 #include <QHash>
+#include <QLibrary>
 
-#include <dlfcn.h>
+#include <memory>
 
 namespace platform::sane {
 
 bool load(const QString &libraryName, Api *api, QString *error)
 {
-    static QHash<QString, void *> handles;
-    void *handle = handles.value(libraryName);
-    if (!handle) {
-        handle = dlopen(libraryName.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char *reason = dlerror();
-            *error = reason ? QString::fromLocal8Bit(reason) : libraryName;
+    // Never unloaded: the objects live as long as the process.
+    static QHash<QString, QLibrary *> libraries;
+    QLibrary *library = libraries.value(libraryName);
+    if (!library) {
+        auto loading = std::make_unique<QLibrary>(libraryName);
+        if (!loading->load()) {
+            *error = loading->errorString();
             return false;
         }
-        handles.insert(libraryName, handle);
+        library = loading.release();
+        libraries.insert(libraryName, library);
     }
-    const auto symbol = [handle](const char *name) { return dlsym(handle, name); };
-    // POSIX lets a data pointer from dlsym become a function pointer.
-    api->init = reinterpret_cast<SaneInitFn>(symbol("sane_init"));
-    api->getDevices = reinterpret_cast<SaneGetDevicesFn>(symbol("sane_get_devices"));
-    api->exit = reinterpret_cast<SaneExitFn>(symbol("sane_exit"));
-    api->strStatus = reinterpret_cast<SaneStrStatusFn>(symbol("sane_strstatus"));
+    api->init = reinterpret_cast<SaneInitFn>(library->resolve("sane_init"));
+    api->getDevices = reinterpret_cast<SaneGetDevicesFn>(library->resolve("sane_get_devices"));
+    api->exit = reinterpret_cast<SaneExitFn>(library->resolve("sane_exit"));
+    api->strStatus = reinterpret_cast<SaneStrStatusFn>(library->resolve("sane_strstatus"));
     if (!api->init || !api->getDevices || !api->exit) {
         *error = QStringLiteral("%1 lacks the SANE entry points").arg(libraryName);
         return false;

@@ -242,11 +242,7 @@ QString defaultScannerSource()
                              QString::fromLatin1(ScannerSettingsFile));
 }
 
-QString saneLibraryName()
-{
-    const QString name = qEnvironmentVariable("HALVANE_SANE_LIBRARY");
-    return name.isEmpty() ? QStringLiteral("libsane.so.1") : name;
-}
+std::function<QString()> saneLibraryHook;
 
 void selectScannerSource(QWidget *owner)
 {
@@ -255,7 +251,8 @@ void selectScannerSource(QWidget *owner)
         return;
     sane::Api api;
     QString error;
-    if (!sane::load(saneLibraryName(), &api, &error)) {
+    const QString library = saneLibraryHook ? saneLibraryHook() : QStringLiteral("libsane.so.1");
+    if (!sane::load(library, &api, &error)) {
         reportProblem(owner,
                       QStringLiteral("The scanner interface (SANE) could not be loaded: %1.\n\n"
                                      "Install SANE to select a scanner.")

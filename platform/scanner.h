@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace platform {
@@ -27,8 +29,8 @@ inline constexpr char ScannerSettingsKey[] = "Default Source";
 // The default source's device name, or empty when none was chosen.
 QString defaultScannerSource();
 
-// The SANE library the selection loads: $HALVANE_SANE_LIBRARY when set and not empty (tests
-// point it at a missing library), else "libsane.so.1".
-QString saneLibraryName();
+// Test seam (see application.h): gives the name of the library the selection loads instead of
+// "libsane.so.1".
+extern std::function<QString()> saneLibraryHook;
 
 } // namespace platform

@@ -11,6 +11,7 @@
 #include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char **environ;
 
@@ -81,16 +82,28 @@ bool writeAll(int fd, const void *data, size_t size)
     _exit(127);
 }
 
-// Starts `program` in `folder`, detached: the first child makes a new session and forks the
-// program's process, then exits at once and is reaped here; the program is left to init. A pipe
-// closed on exec tells whether the exec happened.
-bool spawnDetached(const QByteArray &program, const QByteArray &folder)
+} // namespace
+
+// The first child makes a new session and forks the program's process, then exits at once and
+// is reaped here; the program is left to init. A pipe closed on exec tells whether the exec
+// happened.
+bool startDetached(const QString &program, const QStringList &arguments, const QString &folder)
 {
+    const QByteArray programPath = QFile::encodeName(program);
+    const QByteArray folderPath = QFile::encodeName(folder);
+    // Everything the child needs is prepared here: after fork() it may not allocate.
+    QList<QByteArray> argumentBytes {programPath};
+    for (const QString &argument : arguments)
+        argumentBytes.append(argument.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &argument : argumentBytes)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
     int status[2];
     if (::pipe2(status, O_CLOEXEC) != 0)
         return false;
 
-    char *const argv[] = {const_cast<char *>(program.constData()), nullptr};
     const pid_t child = ::fork();
     if (child < 0) {
         ::close(status[0]);
@@ -116,9 +129,9 @@ bool spawnDetached(const QByteArray &program, const QByteArray &folder)
         sigaction(SIGCHLD, &fallback, nullptr);
         // Nothing of ours but the standard streams reaches the program.
         ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-        if (::chdir(folder.constData()) != 0)
+        if (::chdir(folderPath.constData()) != 0)
             failChild(status[1]);
-        ::execve(program.constData(), argv, environ);
+        ::execve(programPath.constData(), argv.data(), environ);
         failChild(status[1]);
     }
 
@@ -133,8 +146,6 @@ bool spawnDetached(const QByteArray &program, const QByteArray &folder)
     ::close(status[0]);
     return n == 0 && WIFEXITED(childStatus) && WEXITSTATUS(childStatus) == 0;
 }
-
-} // namespace
 
 namespace {
 
@@ -230,8 +241,7 @@ bool shellExecute(const QString &file, const QString &directory)
     const QString program = shellFindProgram(file, directory);
     if (program.isEmpty())
         return false;
-    return spawnDetached(QFile::encodeName(program),
-                         QFile::encodeName(QFileInfo(program).absolutePath()));
+    return startDetached(program, {}, QFileInfo(program).absolutePath());
 }
 
 } // namespace platform

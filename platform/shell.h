@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -27,6 +28,13 @@ namespace platform {
 // cannot be run, starts nothing, reports nothing and returns false.
 bool shellExecute(const QString &file, const QString &directory);
 
+// Starts program (a path) with arguments in folder, detached: directly (no shell sees any of the
+// text), in a session of its own so that it outlives the caller, with a clean signal state and
+// no file descriptor of ours but the standard streams; the caller is left no child to reap.
+// Returns true when the program was started. (QProcess::startDetached of the Qt we build on can
+// neither reset the signal state nor close inherited descriptors.)
+bool startDetached(const QString &program, const QStringList &arguments, const QString &folder);
+
 // The native folder `directory` names under the rules above, or an empty string when there is no
 // such folder.
 QString shellResolveDirectory(const QString &directory);
@@ -34,8 +42,8 @@ QString shellResolveDirectory(const QString &directory);
 // The full path of the program shellExecute() would start, or an empty string when there is none.
 QString shellFindProgram(const QString &file, const QString &directory);
 
-// For tests of the suite's programs: when set, shellExecute() calls this instead of starting
-// anything, and returns what it returns.
+// Test seam (see application.h): called by shellExecute() instead of starting anything; it
+// returns what this returns.
 extern std::function<bool(const QString &file, const QString &directory)> shellExecuteHook;
 
 } // namespace platform

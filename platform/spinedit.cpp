@@ -13,7 +13,17 @@
 
 namespace platform {
 
+std::function<void()> beepHook;
+
 namespace {
+
+void beep()
+{
+    if (beepHook)
+        beepHook();
+    else
+        QApplication::beep();
+}
 
 // Width of the arrow column at the right of the field.
 constexpr int ArrowWidth = 15;
@@ -111,12 +121,6 @@ void SpinEdit::stepBy(int steps)
     setValue(int(std::clamp<qint64>(qint64(value()) + steps, m_min, m_max)));
 }
 
-std::function<void()> &SpinEdit::beepHook()
-{
-    static std::function<void()> hook = [] { QApplication::beep(); };
-    return hook;
-}
-
 bool SpinEdit::acceptsKey(const QKeyEvent *event) const
 {
     const QString text = event->text();
@@ -150,7 +154,7 @@ bool SpinEdit::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (!acceptsKey(key)) {
-            beepHook()();
+            beep();
             return true;
         }
         break;
@@ -162,7 +166,7 @@ bool SpinEdit::eventFilter(QObject *watched, QEvent *event)
         if (!committed.isEmpty()) {
             QKeyEvent asKey(QEvent::KeyPress, 0, Qt::NoModifier, committed);
             if (!acceptsKey(&asKey)) {
-                beepHook()();
+                beep();
                 return true;
             }
         }

@@ -49,9 +49,6 @@ public:
     QToolButton *upButton() const { return m_up; }
     QToolButton *downButton() const { return m_down; }
 
-    // Called when a key is refused. Defaults to QApplication::beep; tests replace it to count.
-    static std::function<void()> &beepHook();
-
 Q_SIGNALS:
     // The text changed, by typing, pasting, the arrows or the program.
     void changed();
@@ -73,5 +70,8 @@ private:
     int m_min = 0;
     int m_max = 100;
 };
+
+// Test seam (see application.h): called instead of QApplication::beep() when a key is refused.
+extern std::function<void()> beepHook;
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include "config/Dvc03.h"
 #include "config/Welcome.h"
 #include "platform/radiogroup.h"
+#include "platform/scanner.h"
 #include "platform/spinedit.h"
 
 #include <QComboBox>
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+
+using namespace config;
 
 using namespace testsupport;
 
@@ -193,7 +196,7 @@ TEST_F(DvConfDialogsTest, SelectSourceReportsAMissingScannerLibraryOverTheDialog
     writeInstallation();
     startTool();
     showDialog();
-    qputenv("HALVANE_SANE_LIBRARY", QFile::encodeName(program.filePath("no-such-libsane.so")));
+    platform::saneLibraryHook = [this] { return program.filePath("no-such-libsane.so"); };
     const QByteArray winIni = readWin(QStringLiteral("Win.Ini"));
     const QByteArray dvLng = readProgram(QStringLiteral("Dv.Lng"));
     DvConfForm->ComboBox3->setCurrentIndex(7);
@@ -203,7 +206,7 @@ TEST_F(DvConfDialogsTest, SelectSourceReportsAMissingScannerLibraryOverTheDialog
         QTimer::singleShot(0, modal, [modal] { modal->close(); });
     });
     DvConfForm->Button1->click();
-    qunsetenv("HALVANE_SANE_LIBRARY");
+    platform::saneLibraryHook = nullptr;
     EXPECT_EQ(*owner, DvConfForm);
     EXPECT_EQ(DvConfForm->ComboBox3->currentIndex(), 7);
     EXPECT_TRUE(DvConfForm->isVisible());

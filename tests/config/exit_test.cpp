@@ -5,7 +5,6 @@
 #include "config/Program.h"
 #include "platform/radiogroup.h"
 #include "platform/spinedit.h"
-#include "shared/Language.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -15,13 +14,15 @@
 
 #include <optional>
 
+using namespace config;
+
 using namespace testsupport;
 
 namespace {
 QByteArray fifteenNames()
 {
     QByteArray names = "[Paper Name]\n";
-    for (const QString &key : PaperKeys())
+    for (const QString &key : ExpectedPaperKeys)
         names += key.toLatin1() + "=" + key.toLatin1() + " paper\n";
     return names;
 }
@@ -145,27 +146,31 @@ TEST_F(DvConfExitTest, AccessKeyWhileFieldHasFocusStoresTheLimitedValue)
                          "[Other]\nBWDpi=1\n"));
 }
 
-// Cancel, or closing the window, after changing every control leaves both files as they were.
-TEST_F(DvConfExitTest, CancelAndCloseStoreNothing)
+// Cancel (false) or closing the window (true).
+class DvConfLeaveTest : public DvConfExitTest, public ::testing::WithParamInterface<bool>
 {
-    for (const bool viaClose : {false, true}) {
-        SCOPED_TRACE(viaClose ? "close" : "cancel");
-        ResetConfigToolForTests();
-        DvcTestHooks::ProgramFolder = program.path() + QLatin1Char('/');
-        app().errorReportHook = [this](const QString &message) { errors.append(message); };
-        const QByteArray dvLng = fifteenNames() + SizesBefore;
-        start(WinIniBefore, dvLng);
-        changeEveryControl();
-        if (viaClose)
-            DvConfForm->close();
-        else
-            DvConfForm->CancelBitBtn->click();
-        EXPECT_TRUE(waitUntil([this] { return app().terminated(); }));
-        EXPECT_EQ(readWin(QStringLiteral("Win.Ini")), WinIniBefore);
-        EXPECT_EQ(readProgram(QStringLiteral("Dv.Lng")), dvLng);
-        EXPECT_TRUE(errors.isEmpty());
-    }
+};
+
+// Cancel, or closing the window, after changing every control leaves both files as they were.
+TEST_P(DvConfLeaveTest, CancelAndCloseStoreNothing)
+{
+    const QByteArray dvLng = fifteenNames() + SizesBefore;
+    start(WinIniBefore, dvLng);
+    changeEveryControl();
+    if (GetParam())
+        DvConfForm->close();
+    else
+        DvConfForm->CancelBitBtn->click();
+    EXPECT_TRUE(waitUntil([this] { return app().terminated(); }));
+    EXPECT_EQ(readWin(QStringLiteral("Win.Ini")), WinIniBefore);
+    EXPECT_EQ(readProgram(QStringLiteral("Dv.Lng")), dvLng);
+    EXPECT_TRUE(errors.isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, DvConfLeaveTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &row) {
+                             return std::string(row.param ? "Close" : "Cancel");
+                         });
 
 // A Dv.Lng that cannot be written: the resolutions are stored, the error is reported, the
 // dialog stays open, and Exit works once the file can be written again.

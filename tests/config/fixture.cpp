@@ -4,19 +4,11 @@
 #include "config/Program.h"
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QPointer>
 #include <QTimer>
 
-#include <memory>
-
-namespace {
-// How long a modal form may wait before the guard calls it a form that waits for input.
-constexpr int WaitingModalLimitMs = 3000;
-} // namespace
+using namespace config;
 
 void ConfigTest::SetUp()
 {
@@ -25,39 +17,13 @@ void ConfigTest::SetUp()
     InitConfigResources();
     ASSERT_TRUE(windir.isValid());
     ASSERT_TRUE(program.isValid());
-    DvcTestHooks::ProgramFolder = program.path() + QLatin1Char('/');
-    app().errorReportHook = [this](const QString &message) { errors.append(message); };
-
-    m_guard = new QTimer(qApp);
-    m_guard->setInterval(10);
-    auto watched = std::make_shared<QPointer<QWidget>>();
-    auto since = std::make_shared<QDeadlineTimer>();
-    QObject::connect(m_guard, &QTimer::timeout, m_guard, [watched, since] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) {
-            *watched = nullptr;
-            return;
-        }
-        if (modal != watched->data()) {
-            *watched = modal;
-            *since = QDeadlineTimer(WaitingModalLimitMs);
-            return;
-        }
-        if (since->hasExpired()) {
-            ADD_FAILURE() << "modal form " << modal->objectName().toStdString()
-                          << " waited for input";
-            *watched = nullptr;
-            modal->hide();
-        }
-    });
-    m_guard->start();
+    platform::exeFolderHook = [this] { return program.folder(); };
+    platform::errorReportHook = [this](const QString &message) { errors.append(message); };
 }
 
 void ConfigTest::TearDown()
 {
-    delete m_guard;
-    m_guard = nullptr;
-    app().errorReportHook = nullptr;
+    platform::errorReportHook = nullptr;
     ResetConfigToolForTests();
     GuiTest::TearDown();
 }
@@ -72,41 +38,24 @@ QString ConfigTest::programPath(const QString &name) const
     return program.filePath(name);
 }
 
-namespace {
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return file.readAll();
-}
-} // namespace
-
 void ConfigTest::writeWin(const QString &name, const QByteArray &bytes)
 {
-    writeBytes(winPath(name), bytes);
+    ASSERT_TRUE(testsupport::writeFileBytes(winPath(name), bytes)) << name.toStdString();
 }
 
 void ConfigTest::writeProgram(const QString &name, const QByteArray &bytes)
 {
-    writeBytes(programPath(name), bytes);
+    ASSERT_TRUE(testsupport::writeFileBytes(programPath(name), bytes)) << name.toStdString();
 }
 
 QByteArray ConfigTest::readWin(const QString &name) const
 {
-    return readBytes(winPath(name));
+    return testsupport::readFileBytes(winPath(name));
 }
 
 QByteArray ConfigTest::readProgram(const QString &name) const
 {
-    return readBytes(programPath(name));
+    return testsupport::readFileBytes(programPath(name));
 }
 
 void ConfigTest::writeInstallation()

@@ -6,12 +6,9 @@
 #include <QByteArray>
 #include <QStringList>
 
-class QTimer;
-
 // One configuration tool per case: a temporary Windows directory and a temporary program folder
 // (where DvConf.Lng, Dv.Lng and Halvane.Msg lie), every module of the tool reset, the default
-// error report recorded instead of shown, and a guard that fails the case and closes any modal
-// form that waits for input longer than a few seconds, so that no case can hang.
+// error report recorded instead of shown.
 class ConfigTest : public testsupport::GuiTest
 {
 protected:
@@ -39,14 +36,17 @@ protected:
     testsupport::TempProgramFolder program;
     // Default error reports, in order.
     QStringList errors;
-
-private:
-    QTimer *m_guard = nullptr;
 };
 
 // Presses a button from the event loop, after the caller has returned.
 class QAbstractButton;
 void clickLater(QAbstractButton *button);
+
+// The fifteen paper keys of Dv.Lng, in the order of the list positions 1 to 15: what the tool
+// must store, spelt out here rather than taken from the tool's own table.
+inline const QStringList ExpectedPaperKeys
+    = {"A2", "A3",        "A4",     "A5",    "A6",     "B4",        "B5",     "C6",
+       "DL", "Executive", "Hagaki", "Legal", "Letter", "Statement", "Tabloid"};
 
 // Identity and catalogue contents the cases share.
 inline const QByteArray OrdinaryWinIni = "[Dovrane]\n"

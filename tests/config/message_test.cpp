@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace config;
+
 using namespace testsupport;
 
 class DvConfMessageTest : public ConfigTest

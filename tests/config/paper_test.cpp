@@ -4,9 +4,10 @@
 
 #include "config/Dvc01.h"
 #include "platform/radiogroup.h"
-#include "shared/Language.h"
 
 #include <QComboBox>
+
+using namespace config;
 
 using namespace testsupport;
 
@@ -18,7 +19,7 @@ const QStringList FallbackNames
 QByteArray fifteenNames()
 {
     QByteArray names = "[Paper Name]\n";
-    for (const QString &key : PaperKeys())
+    for (const QString &key : ExpectedPaperKeys)
         names += key.toLatin1() + "=" + key.toLatin1() + " name\n";
     return names;
 }
@@ -124,12 +125,13 @@ INSTANTIATE_TEST_SUITE_P(
         PaperCase {"DefaultNotANumberIsFour", "[eng]\nDefaultSize=two\n", {1, 1, 1, 1, 1}, 3}),
     [](const auto &row) { return std::string(row.param.name); });
 
-// The table behind the lists: fifteen keys in the shared order, and positions outside it.
+// The table behind the lists: the fifteen keys in the order of Dv.Lng's positions, and positions
+// outside it.
 TEST(DvConfPaperTableTest, KeysFollowTheSharedOrder)
 {
-    ASSERT_EQ(PaperKeys().size(), PaperCount);
+    ASSERT_EQ(ExpectedPaperKeys.size(), PaperCount);
     for (int p = 1; p <= PaperCount; ++p)
-        EXPECT_EQ(PaperKeyAt(p), PaperKeys().at(p - 1)) << p;
+        EXPECT_EQ(PaperKeyAt(p), ExpectedPaperKeys.at(p - 1)) << p;
     EXPECT_EQ(PaperKeyAt(13), QStringLiteral("Letter"));
     EXPECT_EQ(QString::fromLatin1(PaperTable[12].FallbackName), QStringLiteral("US Letter"));
     for (const int outside : {0, -1, 16})

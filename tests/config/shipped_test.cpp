@@ -1,5 +1,7 @@
 // What an installation ships beside the tool: every language has every text, message and a
 // sound paper choice, and the access keys of one window never clash.
+#include "fixture.h"
+
 #include "config/Dvc01.h"
 #include "shared/IniFiles.h"
 #include "shared/Language.h"
@@ -8,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+
+using namespace config;
 
 namespace {
 const QStringList Languages = {"eng", "deu", "fra"};
@@ -96,7 +100,7 @@ TEST(DvConfShippedFilesTest, DialogTextsCoverEveryLanguage)
 TEST(DvConfShippedFilesTest, PaperFileCoversEveryLanguage)
 {
     const TIniFile papers(shipped(QStringLiteral("Dv.Lng")));
-    for (const QString &key : PaperKeys()) {
+    for (const QString &key : ExpectedPaperKeys) {
         const QString name = papers.ReadString(QStringLiteral("Paper Name"), key, QString());
         EXPECT_TRUE(name.contains(QLatin1String(" x "))) << key.toStdString();
     }
@@ -108,7 +112,7 @@ TEST(DvConfShippedFilesTest, PaperFileCoversEveryLanguage)
         for (int n = 1; n <= 5; ++n) {
             const QString size = papers.ReadString(
                 language, QStringLiteral("Size.") + QString::number(n), QString());
-            EXPECT_TRUE(PaperKeys().contains(size)) << language.toStdString() << " " << n;
+            EXPECT_TRUE(ExpectedPaperKeys.contains(size)) << language.toStdString() << " " << n;
         }
         const int defaultSize = papers.ReadInteger(language, QStringLiteral("DefaultSize"), 0);
         EXPECT_GE(defaultSize, 1) << language.toStdString();

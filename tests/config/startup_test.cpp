@@ -22,12 +22,14 @@
 
 #include <stdexcept>
 
+using namespace config;
+
 using namespace testsupport;
 
 namespace {
 struct FileSnapshot
 {
-    QByteArray winIni, halvaneIni, dvLng, dvConfLng, catalogue;
+    std::optional<QByteArray> winIni, halvaneIni, dvLng, dvConfLng, catalogue;
     bool operator==(const FileSnapshot &) const = default;
 };
 } // namespace
@@ -37,9 +39,12 @@ class DvConfStartUpTest : public ConfigTest
 protected:
     FileSnapshot snapshot() const
     {
-        return {readWin(QStringLiteral("Win.Ini")), readWin(QStringLiteral("Halvane.Ini")),
-                readProgram(QStringLiteral("Dv.Lng")), readProgram(QStringLiteral("DvConf.Lng")),
-                readProgram(QStringLiteral("Halvane.Msg"))};
+        using testsupport::readFileIfAny;
+        return {readFileIfAny(winPath(QStringLiteral("Win.Ini"))),
+                readFileIfAny(winPath(QStringLiteral("Halvane.Ini"))),
+                readFileIfAny(programPath(QStringLiteral("Dv.Lng"))),
+                readFileIfAny(programPath(QStringLiteral("DvConf.Lng"))),
+                readFileIfAny(programPath(QStringLiteral("Halvane.Msg")))};
     }
 
     // Starts the tool as the program entry does, through its loop, pressing OK on the first
@@ -196,7 +201,7 @@ TEST_F(DvConfStartUpTest, ReaderFailureStoresAndUsesTheDefaults)
 {
     writeInstallation();
     writeWin(QStringLiteral("Win.Ini"), "[Dovrane]\nLanguage=eng\nBWDpi=300\n[Other]\nk=v\n");
-    DvcTestHooks::ResolutionReadFault = [] { throw std::bad_alloc(); };
+    ResolutionReadHook = [] { throw std::bad_alloc(); };
     startTool();
     EXPECT_EQ(readWin(QStringLiteral("Win.Ini")),
               QByteArray("[Dovrane]\nLanguage=eng\nBWDpi=200\nGreyDpi=150\nColourDpi=100\n"
@@ -215,7 +220,7 @@ TEST_F(DvConfStartUpTest, ReaderFailureWithUnwritableWinIniStopsWithTheWriteErro
     const QByteArray winIni = readWin(QStringLiteral("Win.Ini"));
     testsupport::ReadOnlyGuard guard(winPath(QStringLiteral("Win.Ini")));
     ASSERT_TRUE(guard.ok()) << guard.description().toStdString();
-    DvcTestHooks::ResolutionReadFault = [] { throw std::bad_alloc(); };
+    ResolutionReadHook = [] { throw std::bad_alloc(); };
     try {
         DvConfStartUp();
         ADD_FAILURE() << "start-up went on";
@@ -361,7 +366,7 @@ TEST_F(DvConfStartUpTest, WelcomeWindowWithoutIdentity)
 TEST_F(DvConfStartUpTest, WelcomeFailureIsFatalErrorOne)
 {
     writeInstallation();
-    DvcTestHooks::WelcomeFault = [] { throw std::runtime_error("no window"); };
+    WelcomeHook = [] { throw std::runtime_error("no window"); };
     EXPECT_EQ(runPressingOkOnFirstMessage(), QStringLiteral("fatal 1"));
     EXPECT_TRUE(app().terminated());
     EXPECT_EQ(WelcomeForm, nullptr);

@@ -3,15 +3,15 @@
 // source manager's settings file, and what happens without SANE.
 #include "platform/application.h"
 #include "platform/scanner.h"
+#include "support/files.h"
+#include "support/gui.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -35,44 +35,9 @@ extern "C" const char *__lsan_default_suppressions()
 
 namespace {
 
+using testsupport::whenReady;
+
 const char *const TestBackendLibrary = "/usr/lib/x86_64-linux-gnu/sane/libsane-test.so.1";
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    file.write(bytes);
-}
-
-// Runs step from the event loop, every few milliseconds, until it returns true. If it has not
-// within the bound, the test fails and every modal window is closed, so the call under test
-// returns instead of hanging.
-void whenReady(std::function<bool()> step, int boundMs = 20000)
-{
-    auto *timer = new QTimer(qApp);
-    auto deadline = std::make_shared<QDeadlineTimer>(boundMs);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, step, deadline] {
-        if (step()) {
-            timer->deleteLater();
-            timer->stop();
-            return;
-        }
-        if (deadline->hasExpired()) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "the dialog never reached the expected state";
-            while (QWidget *modal = QApplication::activeModalWidget())
-                modal->hide();
-        }
-    });
-    timer->start(5);
-}
 
 QWidget *findTopLevel(const QString &name)
 {
@@ -89,9 +54,7 @@ protected:
     {
         ASSERT_TRUE(windows.isValid() && sane.isValid());
         ASSERT_TRUE(dlopen(TestBackendLibrary, RTLD_NOW | RTLD_NODELETE)) << dlerror();
-        qputenv("HALVANE_WINDIR", windows.path().toLocal8Bit());
-        qputenv("SANE_CONFIG_DIR", sane.path().toLocal8Bit());
-        qunsetenv("HALVANE_SANE_LIBRARY");
+        platform::saneLibraryHook = nullptr;
         owner = std::make_unique<QWidget>();
         owner->resize(300, 200);
         owner->show();
@@ -99,22 +62,23 @@ protected:
     void TearDown() override
     {
         owner.reset();
-        qunsetenv("HALVANE_WINDIR");
-        qunsetenv("SANE_CONFIG_DIR");
-        qunsetenv("HALVANE_SANE_LIBRARY");
+        platform::saneLibraryHook = nullptr;
     }
     // SANE with only its test backend, offering this many virtual scanners; 0 offers no
     // backend at all.
     void configureSane(int devices)
     {
-        writeFile(sane.filePath("dll.conf"), devices > 0 ? "test\n" : "");
-        writeFile(sane.filePath("test.conf"),
-                  "number_of_devices " + QByteArray::number(std::max(devices, 1)) + "\n");
+        ASSERT_TRUE(
+            testsupport::writeFileBytes(sane.filePath("dll.conf"), devices > 0 ? "test\n" : ""));
+        ASSERT_TRUE(testsupport::writeFileBytes(
+            sane.filePath("test.conf"),
+            "number_of_devices " + QByteArray::number(std::max(devices, 1)) + "\n"));
     }
     QString settingsPath() const { return windows.filePath(platform::ScannerSettingsFile); }
 
-    QTemporaryDir windows;
-    QTemporaryDir sane;
+    testsupport::TempWindowsDir windows;
+    testsupport::TempFolder sane;
+    testsupport::EnvironmentGuard saneConfig {"SANE_CONFIG_DIR", QFile::encodeName(sane.path())};
     std::unique_ptr<QWidget> owner;
 };
 
@@ -201,8 +165,9 @@ TEST_P(ScannerSelection, ListsSelectsAndStores)
 {
     const Case &c = GetParam();
     configureSane(c.devices);
-    if (!c.settingsBefore.isEmpty())
-        writeFile(settingsPath(), c.settingsBefore);
+    if (!c.settingsBefore.isEmpty()) {
+        ASSERT_TRUE(testsupport::writeFileBytes(settingsPath(), c.settingsBefore));
+    }
     std::optional<Seen> seen;
     whenReady([&] {
         QWidget *dialog = findTopLevel("SelectSourceDialog");
@@ -242,11 +207,11 @@ TEST_P(ScannerSelection, ListsSelectsAndStores)
     EXPECT_TRUE(seen->selectEnabled);
     EXPECT_EQ(findTopLevel("SelectSourceDialog"), nullptr);
     if (c.settingsAfter) {
-        EXPECT_EQ(fileBytes(settingsPath()), *c.settingsAfter);
+        EXPECT_EQ(testsupport::readFileBytes(settingsPath()), *c.settingsAfter);
     } else if (c.settingsBefore.isEmpty()) {
         EXPECT_FALSE(QFile::exists(settingsPath()));
     } else {
-        EXPECT_EQ(fileBytes(settingsPath()), c.settingsBefore);
+        EXPECT_EQ(testsupport::readFileBytes(settingsPath()), c.settingsBefore);
     }
 }
 
@@ -311,7 +276,8 @@ TEST_F(ScannerTest, RescanKeepsThePickedScanner)
     ASSERT_TRUE(afterRescan.has_value());
     EXPECT_EQ(afterRescan->rows.size(), 3);
     EXPECT_EQ(afterRescan->current, 2);
-    EXPECT_EQ(fileBytes(settingsPath()), "[Source Manager]\nDefault Source=test:2\n");
+    EXPECT_EQ(testsupport::readFileBytes(settingsPath()),
+              "[Source Manager]\nDefault Source=test:2\n");
     EXPECT_EQ(platform::defaultScannerSource(), "test:2");
 }
 
@@ -379,7 +345,7 @@ TEST_F(ScannerTest, UnwritableSettingsAreReported)
 // Without the SANE library an error box owned by the owner says so, and no dialog opens.
 TEST_F(ScannerTest, MissingSaneIsReported)
 {
-    qputenv("HALVANE_SANE_LIBRARY", "libsane-missing-for-tests.so.1");
+    platform::saneLibraryHook = [] { return QStringLiteral("libsane-missing-for-tests.so.1"); };
     QString text;
     QWidget *boxParent = nullptr;
     bool dialogSeen = false;
@@ -408,7 +374,7 @@ TEST_F(ScannerTest, MissingSaneIsReported)
 // A library without SANE's entry points is refused the same way.
 TEST_F(ScannerTest, LibraryWithoutSaneEntryPointsIsReported)
 {
-    qputenv("HALVANE_SANE_LIBRARY", "libz.so.1");
+    platform::saneLibraryHook = [] { return QStringLiteral("libz.so.1"); };
     QString text;
     whenReady([&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());

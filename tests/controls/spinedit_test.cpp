@@ -20,8 +20,7 @@ class SpinEditTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_savedBeep = platform::SpinEdit::beepHook();
-        platform::SpinEdit::beepHook() = [this] { ++beeps; };
+        platform::beepHook = [this] { ++beeps; };
         window = std::make_unique<QWidget>();
         spin = new platform::SpinEdit(window.get());
         spin->setObjectName("BWSpinEdit");
@@ -36,7 +35,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        platform::SpinEdit::beepHook() = m_savedBeep;
+        platform::beepHook = nullptr;
     }
 
     std::unique_ptr<QWidget> window;
@@ -45,7 +44,6 @@ protected:
     int beeps = 0;
 
 private:
-    std::function<void()> m_savedBeep;
 };
 
 // The inner line edit is found by the field's name, as tests of the dialog look it up.

@@ -229,9 +229,13 @@ TEST_F(ConfigEndToEnd, SelectSourceIsOwnedByTheDialogAndStoresNothingOnEscape)
     TempFolder sane;
     ASSERT_TRUE(writeFileBytes(sane.filePath("dll.conf"), "test\n"));
     ASSERT_TRUE(writeFileBytes(sane.filePath("test.conf"), "number_of_devices 2\n"));
+    // A broken libsane.so.1 found first on the library path: the loader gives up on it, as it
+    // would on a damaged installation, so SANE cannot be loaded.
+    TempFolder brokenSane;
+    ASSERT_TRUE(writeFileBytes(brokenSane.filePath("libsane.so.1"), QByteArray()));
     const QList<QMap<QString, QString>> setups = {
         {{"SANE_CONFIG_DIR", sane.path()}},
-        {{"HALVANE_SANE_LIBRARY", "libsane-missing-for-tests.so.1"}},
+        {{"LD_LIBRARY_PATH", brokenSane.path()}},
     };
     for (const auto &setup : setups) {
         SCOPED_TRACE(setup.firstKey().toStdString());

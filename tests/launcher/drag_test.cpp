@@ -1,70 +1,72 @@
 // Dragging the bar by its move handle: the ghost follows the mouse, the bar jumps to the drop,
 // and a drop beyond the desktop's top or left edge docks it there.
 #include "launcher_fixture.h"
+#include "support/table.h"
 
-#include "Qx01.h"
-#include "Qx05.h"
+#include "launcher/Qx01.h"
+#include "launcher/Qx05.h"
 
-#include <QGuiApplication>
 #include <QRect>
-#include <QScreen>
+
+using namespace launcher;
 
 namespace {
 
 struct Step
 {
-    enum Kind { Down, MoveTo, Up } What;
-    QPoint At; // relative to the move handle
-    Qt::MouseButton Button = Qt::LeftButton;
+    enum Kind { Down, MoveTo, Up } what;
+    QPoint at; // relative to the move handle
+    Qt::MouseButton button = Qt::LeftButton;
     // After a move: where the ghost must be, relative to the bar's position when the drag began.
-    QPoint GhostOffset = {};
+    QPoint ghostOffset = {};
 };
 
-Step Down(QPoint At, Qt::MouseButton Button = Qt::LeftButton)
+Step down(QPoint at, Qt::MouseButton button = Qt::LeftButton)
 {
-    return {Step::Down, At, Button};
+    return {Step::Down, at, button};
 }
-Step MoveTo(QPoint At, QPoint GhostOffset)
+Step moveTo(QPoint at, QPoint ghostOffset)
 {
-    return {Step::MoveTo, At, Qt::LeftButton, GhostOffset};
+    return {Step::MoveTo, at, Qt::LeftButton, ghostOffset};
 }
-Step Up(QPoint At, Qt::MouseButton Button = Qt::LeftButton)
+Step up(QPoint at, Qt::MouseButton button = Qt::LeftButton)
 {
-    return {Step::Up, At, Button};
+    return {Step::Up, at, button};
 }
 
 struct DragCase
 {
-    const char *Name;
-    QByteArray Axis;
-    bool AllInstalled;
-    QPoint Start; // Col, Row in Win.Ini
-    QRect Desktop;
-    std::vector<Step> Steps;
-    QPoint Dropped;
-    QByteArray AxisAfter;
-    QSize SizeAfter;
-    bool GhostEverShown;
+    const char *name;
+    QByteArray axis;
+    bool allInstalled;
+    QPoint start; // Col, Row in Win.Ini
+    QRect desktop;
+    std::vector<Step> steps;
+    QPoint dropped;
+    QByteArray axisAfter;
+    QSize sizeAfter;
+    bool ghostEverShown;
 };
 
-const QRect OneScreen(0, 0, 1920, 1080);
+const QRect oneScreen(0, 0, 1920, 1080);
 // A second screen left of the primary one, and one above it.
-const QRect ScreenOnLeft(-1280, 0, 3200, 1080);
-const QRect ScreenAbove(0, -1024, 1920, 2104);
+const QRect screenOnLeft(-1280, 0, 3200, 1080);
+const QRect screenAbove(0, -1024, 1920, 2104);
 
 } // namespace
 
-// Each row: a bar, a mouse path on its handle, and where and in what shape the bar ends.
-TEST_F(LauncherTest, DragAndDock)
+namespace {
+
+std::vector<DragCase> dragCases()
 {
-    const QPoint G(5, 5); // grip point on the handle
-    const DragCase Cases[] = {
+    const QPoint g(5, 5); // grip point on the handle
+    return {
         {"click without a move",
          "H",
          true,
          {200, 100},
-         OneScreen,
-         {Down(G), Up(G)},
+         oneScreen,
+         {down(g), up(g)},
          {200, 100},
          "H",
          {262, 22},
@@ -73,9 +75,9 @@ TEST_F(LauncherTest, DragAndDock)
          "H",
          true,
          {200, 100},
-         OneScreen,
-         {Down(G), MoveTo(G + QPoint(10, 3), {10, 3}), MoveTo(G + QPoint(40, 60), {40, 60}),
-          Up(G + QPoint(40, 60))},
+         oneScreen,
+         {down(g), moveTo(g + QPoint(10, 3), {10, 3}), moveTo(g + QPoint(40, 60), {40, 60}),
+          up(g + QPoint(40, 60))},
          {240, 160},
          "H",
          {262, 22},
@@ -84,8 +86,8 @@ TEST_F(LauncherTest, DragAndDock)
          "H",
          true,
          {200, 100},
-         OneScreen,
-         {Down(G), MoveTo(G + QPoint(40, 60), {40, 60}), Up(G + QPoint(90, 90))},
+         oneScreen,
+         {down(g), moveTo(g + QPoint(40, 60), {40, 60}), up(g + QPoint(90, 90))},
          {240, 160},
          "H",
          {262, 22},
@@ -94,8 +96,8 @@ TEST_F(LauncherTest, DragAndDock)
          "H",
          true,
          {200, 100},
-         OneScreen,
-         {Down(G), MoveTo(G + QPoint(0, -101), {0, -101}), Up(G + QPoint(0, -101))},
+         oneScreen,
+         {down(g), moveTo(g + QPoint(0, -101), {0, -101}), up(g + QPoint(0, -101))},
          {200, 0},
          "H",
          {262, 22},
@@ -104,8 +106,8 @@ TEST_F(LauncherTest, DragAndDock)
          "V",
          true,
          {200, 100},
-         OneScreen,
-         {Down(G), MoveTo(G + QPoint(0, -130), {0, -130}), Up(G + QPoint(0, -130))},
+         oneScreen,
+         {down(g), moveTo(g + QPoint(0, -130), {0, -130}), up(g + QPoint(0, -130))},
          {200, 0},
          "H",
          {262, 22},
@@ -114,8 +116,8 @@ TEST_F(LauncherTest, DragAndDock)
          "H",
          true,
          {200, 100},
-         OneScreen,
-         {Down(G), MoveTo(G + QPoint(-205, 0), {-205, 0}), Up(G + QPoint(-205, 0))},
+         oneScreen,
+         {down(g), moveTo(g + QPoint(-205, 0), {-205, 0}), up(g + QPoint(-205, 0))},
          {0, 100},
          "V",
          {30, 190},
@@ -124,8 +126,8 @@ TEST_F(LauncherTest, DragAndDock)
          "V",
          true,
          {200, 100},
-         OneScreen,
-         {Down(G), MoveTo(G + QPoint(-205, 0), {-205, 0}), Up(G)},
+         oneScreen,
+         {down(g), moveTo(g + QPoint(-205, 0), {-205, 0}), up(g)},
          {0, 100},
          "V",
          {30, 190},
@@ -134,8 +136,8 @@ TEST_F(LauncherTest, DragAndDock)
          "V",
          true,
          {200, 100},
-         OneScreen,
-         {Down(G), MoveTo(G + QPoint(-205, -105), {-205, -105}), Up(G)},
+         oneScreen,
+         {down(g), moveTo(g + QPoint(-205, -105), {-205, -105}), up(g)},
          {-5, 0},
          "H",
          {262, 22},
@@ -144,8 +146,8 @@ TEST_F(LauncherTest, DragAndDock)
          "V",
          true,
          {200, 100},
-         OneScreen,
-         {Down(G), MoveTo(G + QPoint(-200, -100), {-200, -100}), Up(G)},
+         oneScreen,
+         {down(g), moveTo(g + QPoint(-200, -100), {-200, -100}), up(g)},
          {0, 0},
          "V",
          {30, 190},
@@ -154,8 +156,8 @@ TEST_F(LauncherTest, DragAndDock)
          "H",
          true,
          {200, 100},
-         OneScreen,
-         {Down(G), MoveTo(G + QPoint(1800, 1000), {1800, 1000}), Up(G)},
+         oneScreen,
+         {down(g), moveTo(g + QPoint(1800, 1000), {1800, 1000}), up(g)},
          {2000, 1100},
          "H",
          {262, 22},
@@ -164,8 +166,8 @@ TEST_F(LauncherTest, DragAndDock)
          "X",
          true,
          {200, 100},
-         OneScreen,
-         {Down(G), MoveTo(G + QPoint(0, -110), {0, -110}), Up(G)},
+         oneScreen,
+         {down(g), moveTo(g + QPoint(0, -110), {0, -110}), up(g)},
          {200, 0},
          "X",
          {30, 190},
@@ -174,8 +176,8 @@ TEST_F(LauncherTest, DragAndDock)
          "X",
          true,
          {200, 100},
-         OneScreen,
-         {Down(G), MoveTo(G + QPoint(-210, 0), {-210, 0}), Up(G)},
+         oneScreen,
+         {down(g), moveTo(g + QPoint(-210, 0), {-210, 0}), up(g)},
          {0, 100},
          "X",
          {30, 190},
@@ -184,8 +186,8 @@ TEST_F(LauncherTest, DragAndDock)
          "V",
          false,
          {200, 100},
-         OneScreen,
-         {Down(G), MoveTo(G + QPoint(0, -150), {0, -150}), Up(G)},
+         oneScreen,
+         {down(g), moveTo(g + QPoint(0, -150), {0, -150}), up(g)},
          {200, 0},
          "H",
          {117, 22},
@@ -194,8 +196,8 @@ TEST_F(LauncherTest, DragAndDock)
          "H",
          true,
          {50, -20},
-         OneScreen,
-         {Down(G), Up(G)},
+         oneScreen,
+         {down(g), up(g)},
          {50, 0},
          "H",
          {262, 22},
@@ -204,8 +206,8 @@ TEST_F(LauncherTest, DragAndDock)
          "H",
          true,
          {-12, 300},
-         OneScreen,
-         {Down(G), Up(G)},
+         oneScreen,
+         {down(g), up(g)},
          {0, 300},
          "V",
          {30, 190},
@@ -214,9 +216,9 @@ TEST_F(LauncherTest, DragAndDock)
          "H",
          true,
          {200, 100},
-         OneScreen,
-         {Down(G), MoveTo(G + QPoint(50, 0), {50, 0}), Down({10, 5}, Qt::RightButton),
-          MoveTo({30, 5}, {20, 0}), Up({30, 5}, Qt::RightButton), Up({30, 5})},
+         oneScreen,
+         {down(g), moveTo(g + QPoint(50, 0), {50, 0}), down({10, 5}, Qt::RightButton),
+          moveTo({30, 5}, {20, 0}), up({30, 5}, Qt::RightButton), up({30, 5})},
          {220, 100},
          "H",
          {262, 22},
@@ -225,9 +227,9 @@ TEST_F(LauncherTest, DragAndDock)
          "H",
          true,
          {200, 100},
-         OneScreen,
-         {Down(G, Qt::MiddleButton), MoveTo(G + QPoint(7, 8), {7, 8}),
-          Up(G + QPoint(7, 8), Qt::MiddleButton)},
+         oneScreen,
+         {down(g, Qt::MiddleButton), moveTo(g + QPoint(7, 8), {7, 8}),
+          up(g + QPoint(7, 8), Qt::MiddleButton)},
          {207, 108},
          "H",
          {262, 22},
@@ -236,8 +238,8 @@ TEST_F(LauncherTest, DragAndDock)
          "H",
          true,
          {200, 100},
-         ScreenOnLeft,
-         {Down(G), MoveTo(G + QPoint(-205, 0), {-205, 0}), Up(G)},
+         screenOnLeft,
+         {down(g), moveTo(g + QPoint(-205, 0), {-205, 0}), up(g)},
          {-5, 100},
          "H",
          {262, 22},
@@ -246,8 +248,8 @@ TEST_F(LauncherTest, DragAndDock)
          "H",
          true,
          {200, 100},
-         ScreenOnLeft,
-         {Down(G), MoveTo(G + QPoint(-1500, 0), {-1500, 0}), Up(G)},
+         screenOnLeft,
+         {down(g), moveTo(g + QPoint(-1500, 0), {-1500, 0}), up(g)},
          {-1280, 100},
          "V",
          {30, 190},
@@ -256,8 +258,8 @@ TEST_F(LauncherTest, DragAndDock)
          "V",
          true,
          {200, 100},
-         ScreenAbove,
-         {Down(G), MoveTo(G + QPoint(0, -150), {0, -150}), Up(G)},
+         screenAbove,
+         {down(g), moveTo(g + QPoint(0, -150), {0, -150}), up(g)},
          {200, -50},
          "V",
          {30, 190},
@@ -266,74 +268,75 @@ TEST_F(LauncherTest, DragAndDock)
          "V",
          true,
          {200, 100},
-         ScreenAbove,
-         {Down(G), MoveTo(G + QPoint(0, -1200), {0, -1200}), Up(G)},
+         screenAbove,
+         {down(g), moveTo(g + QPoint(0, -1200), {0, -1200}), up(g)},
          {200, -1024},
          "H",
          {262, 22},
          true},
     };
-    for (const DragCase &C : Cases) {
-        SCOPED_TRACE(C.Name);
-        WriteWinIni(
-            "[Quixbar]\nAxis=" + C.Axis + "\nCol=" + QByteArray::number(C.Start.x())
-            + "\nRow=" + QByteArray::number(C.Start.y()) + "\n"
-            + ProductSections(C.AllInstalled, C.AllInstalled, C.AllInstalled, C.AllInstalled));
-        Start();
-        DesktopGeometry = [&] { return C.Desktop; };
-        const QPoint Origin = QuixbarForm->pos();
-        bool GhostShown = false;
-        for (const Step &S : C.Steps) {
-            switch (S.What) {
-            case Step::Down:
-                Press(S.At, S.Button);
-                EXPECT_TRUE(Dragging);
-                // Placed over the bar and sized like it, but not shown yet.
-                EXPECT_EQ(PositionForm->pos(), QuixbarForm->pos());
-                EXPECT_EQ(PositionForm->size(), QuixbarForm->size());
-                break;
-            case Step::MoveTo:
-                Move(S.At);
-                EXPECT_TRUE(PositionForm->isVisible());
-                EXPECT_EQ(PositionForm->pos(), Origin + S.GhostOffset);
-                EXPECT_EQ(QuixbarForm->pos(), Origin); // the bar waits for the drop
-                break;
-            case Step::Up:
-                Release(S.At, S.Button);
-                EXPECT_FALSE(Dragging);
-                break;
-            }
-            GhostShown = GhostShown || PositionForm->isVisible();
-        }
-        EXPECT_EQ(GhostShown, C.GhostEverShown);
-        EXPECT_EQ(QuixbarForm->pos(), C.Dropped);
-        EXPECT_EQ(BarAxis, QString::fromLatin1(C.AxisAfter));
-        EXPECT_EQ(QuixbarForm->size(), C.SizeAfter);
-        EXPECT_FALSE(PositionForm->isVisible());
-        EXPECT_EQ(PositionForm->size(), QuixbarForm->size());
-        EXPECT_EQ(PositionForm->ExitButton->pos(), QuixbarForm->ExitButton->pos());
-        EXPECT_TRUE(QuixbarForm->isVisible());
-        NextCase();
-    }
 }
+
+class LauncherDragTest : public LauncherTest, public ::testing::WithParamInterface<DragCase>
+{
+};
+
+} // namespace
+
+// Each row: a bar, a mouse path on its handle, and where and in what shape the bar ends.
+TEST_P(LauncherDragTest, DragAndDock)
+{
+    const DragCase &c = GetParam();
+    writeWinIni("[Quixbar]\nAxis=" + c.axis + "\nCol=" + QByteArray::number(c.start.x())
+                + "\nRow=" + QByteArray::number(c.start.y()) + "\n"
+                + productSections(c.allInstalled, c.allInstalled, c.allInstalled, c.allInstalled));
+    start();
+    DesktopGeometryHook = [&] { return c.desktop; };
+    const QPoint origin = QuixbarForm->pos();
+    bool ghostShown = false;
+    for (const Step &s : c.steps) {
+        switch (s.what) {
+        case Step::Down:
+            press(s.at, s.button);
+            EXPECT_TRUE(Dragging);
+            // Placed over the bar and sized like it, but not shown yet.
+            EXPECT_EQ(PositionForm->pos(), QuixbarForm->pos());
+            EXPECT_EQ(PositionForm->size(), QuixbarForm->size());
+            break;
+        case Step::MoveTo:
+            move(s.at);
+            EXPECT_TRUE(PositionForm->isVisible());
+            EXPECT_EQ(PositionForm->pos(), origin + s.ghostOffset);
+            EXPECT_EQ(QuixbarForm->pos(), origin); // the bar waits for the drop
+            break;
+        case Step::Up:
+            release(s.at, s.button);
+            EXPECT_FALSE(Dragging);
+            break;
+        }
+        ghostShown = ghostShown || PositionForm->isVisible();
+    }
+    EXPECT_EQ(ghostShown, c.ghostEverShown);
+    EXPECT_EQ(QuixbarForm->pos(), c.dropped);
+    EXPECT_EQ(BarAxis, QString::fromLatin1(c.axisAfter));
+    EXPECT_EQ(QuixbarForm->size(), c.sizeAfter);
+    EXPECT_FALSE(PositionForm->isVisible());
+    EXPECT_EQ(PositionForm->size(), QuixbarForm->size());
+    EXPECT_EQ(PositionForm->ExitButton->pos(), QuixbarForm->ExitButton->pos());
+    EXPECT_TRUE(QuixbarForm->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LauncherDragTest, ::testing::ValuesIn(dragCases()),
+                         testsupport::rowName<DragCase>);
 
 // Moves of the mouse over the handle without a button held do nothing to either form.
 TEST_F(LauncherTest, HoverMovesDoNothing)
 {
-    WriteWinIni("[Quixbar]\nCol=200\nRow=100\n");
-    Start();
-    Move({10, 10}, Qt::NoButton);
-    Move({400, 400}, Qt::NoButton);
+    writeWinIni("[Quixbar]\nCol=200\nRow=100\n");
+    start();
+    move({10, 10}, Qt::NoButton);
+    move({400, 400}, Qt::NoButton);
     EXPECT_FALSE(Dragging);
     EXPECT_FALSE(PositionForm->isVisible());
     EXPECT_EQ(QuixbarForm->pos(), QPoint(200, 100));
-}
-
-// The desktop the bar docks against is every screen together, here the one offscreen screen.
-TEST_F(LauncherTest, DesktopIsTheUnionOfScreens)
-{
-    StartHidden();
-    const QScreen *Primary = QGuiApplication::primaryScreen();
-    ASSERT_NE(Primary, nullptr);
-    EXPECT_EQ(DesktopGeometry(), Primary->virtualGeometry());
 }

@@ -1,71 +1,46 @@
 #include "launcher_fixture.h"
 
-#include "Qx01.h"
-#include "Qx02.h"
+#include "launcher/Qx01.h"
+#include "launcher/Qx02.h"
 
 #include "platform/application.h"
+#include "platform/shell.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QMouseEvent>
 
+using namespace launcher;
+
 void LauncherTest::SetUp()
 {
     GuiTest::SetUp();
-    ASSERT_TRUE(WinDir.isValid());
-    ASSERT_TRUE(ProgramDir.isValid());
-    ProgramFolder = [this] { return ProgramFolderPath(); };
-    LaunchProgram = [this](const QString &File, const QString &Directory) {
-        Launches.emplace_back(File, Directory);
+    ASSERT_TRUE(winDir.isValid());
+    ASSERT_TRUE(programDir.isValid());
+    platform::exeFolderHook = [this] { return programFolderPath(); };
+    platform::shellExecuteHook = [this](const QString &file, const QString &directory) {
+        launches.emplace_back(file, directory);
+        return true;
     };
-    auto *App = platform::Application::instance();
-    App->errorReportHook = [this](const QString &Message) { ErrorReports.append(Message); };
-    App->helpHook = [this](const QString &HelpFile, int Command) {
-        HelpRequests.emplace_back(HelpFile, Command);
+    platform::errorReportHook = [this](const QString &message) { errorReports.append(message); };
+    platform::helpHook = [this](const QString &helpFile, int command) {
+        helpRequests.emplace_back(helpFile, command);
         return true;
     };
 }
 
 void LauncherTest::TearDown()
 {
-    auto *App = platform::Application::instance();
-    App->errorReportHook = nullptr;
-    App->helpHook = nullptr;
     ResetLauncherForTests();
     GuiTest::TearDown();
 }
 
-void LauncherTest::NextCase()
-{
-    TearDown();
-    QFile::remove(WinIniPath());
-    QFile::remove(ProgramDir.filePath("Qx.Lng"));
-    QFile::remove(WinDir.filePath("Halvane.Ini"));
-    Launches.clear();
-    ErrorReports.clear();
-    HelpRequests.clear();
-    SetUp();
-}
-
-void LauncherTest::WriteFile(const QString &Path, const QByteArray &Bytes)
-{
-    ASSERT_TRUE(testsupport::writeFileBytes(Path, Bytes)) << Path.toStdString();
-}
-
-QByteArray LauncherTest::ReadFile(const QString &Path)
-{
-    QFile File(Path);
-    if (!File.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return File.readAll();
-}
-
-void LauncherTest::StartHidden()
+void LauncherTest::startHidden()
 {
     LauncherStartup();
 }
 
-void LauncherTest::Start()
+void LauncherTest::start()
 {
     LauncherStartup();
     QBarForm->show();
@@ -73,60 +48,60 @@ void LauncherTest::Start()
 
 namespace {
 
-void SendMouse(QEvent::Type Type, const QPoint &At, Qt::MouseButton Button, Qt::MouseButtons Held)
+void sendMouse(QEvent::Type type, const QPoint &at, Qt::MouseButton button, Qt::MouseButtons held)
 {
-    QWidget *Handle = QuixbarForm->QBarBtn;
-    const QPoint Global = QuixbarForm->pos() + Handle->pos() + At;
-    QMouseEvent Event(Type, QPointF(At), QPointF(Global), Button, Held, Qt::NoModifier);
-    QApplication::sendEvent(Handle, &Event);
+    QWidget *handle = QuixbarForm->QBarBtn;
+    const QPoint global = QuixbarForm->pos() + handle->pos() + at;
+    QMouseEvent Event(type, QPointF(at), QPointF(global), button, held, Qt::NoModifier);
+    QApplication::sendEvent(handle, &Event);
 }
 
 } // namespace
 
-void LauncherTest::Press(const QPoint &At, Qt::MouseButton Button)
+void LauncherTest::press(const QPoint &at, Qt::MouseButton button)
 {
-    SendMouse(QEvent::MouseButtonPress, At, Button, Button);
+    sendMouse(QEvent::MouseButtonPress, at, button, button);
 }
 
-void LauncherTest::Move(const QPoint &At, Qt::MouseButtons Held)
+void LauncherTest::move(const QPoint &at, Qt::MouseButtons held)
 {
-    SendMouse(QEvent::MouseMove, At, Qt::NoButton, Held);
+    sendMouse(QEvent::MouseMove, at, Qt::NoButton, held);
 }
 
-void LauncherTest::Release(const QPoint &At, Qt::MouseButton Button)
+void LauncherTest::release(const QPoint &at, Qt::MouseButton button)
 {
-    SendMouse(QEvent::MouseButtonRelease, At, Button, Qt::NoButton);
+    sendMouse(QEvent::MouseButtonRelease, at, button, Qt::NoButton);
 }
 
-void LauncherTest::DragBarTo(const QPoint &To)
+void LauncherTest::dragBarTo(const QPoint &to)
 {
-    const QPoint Grip(5, 5);
-    const QPoint At = Grip + (To - QuixbarForm->pos());
-    Press(Grip);
-    Move(At);
-    Release(At);
+    const QPoint grip(5, 5);
+    const QPoint at = grip + (to - QuixbarForm->pos());
+    press(grip);
+    move(at);
+    release(at);
 }
 
-platform::SpeedButton *LauncherTest::Button(QWidget *Form, const char *Name)
+platform::SpeedButton *LauncherTest::button(QWidget *form, const char *name)
 {
-    auto *Found = Form->findChild<platform::SpeedButton *>(QString::fromLatin1(Name));
-    EXPECT_NE(Found, nullptr) << Name;
-    return Found;
+    auto *found = form->findChild<platform::SpeedButton *>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
 }
 
-void LauncherTest::Click(QWidget *Widget)
+void LauncherTest::click(QWidget *widget)
 {
-    auto *AsButton = qobject_cast<QAbstractButton *>(Widget);
-    ASSERT_NE(AsButton, nullptr);
-    AsButton->click();
+    auto *asButton = qobject_cast<QAbstractButton *>(widget);
+    ASSERT_NE(asButton, nullptr);
+    asButton->click();
 }
 
-QByteArray ProductSections(bool Copier, bool OCR, bool Cabinet, bool Phone)
+QByteArray productSections(bool copier, bool ocr, bool cabinet, bool phone)
 {
-    const auto Section = [](const char *Name, bool Installed) {
-        return QByteArray("[") + Name + "]\nAvailable Functions=" + (Installed ? "0" : "9999")
+    const auto section = [](const char *name, bool installed) {
+        return QByteArray("[") + name + "]\nAvailable Functions=" + (installed ? "0" : "9999")
             + "\n";
     };
-    return Section("Dovrane", Copier) + Section("Quillex", OCR) + Section("Kavarn", Cabinet)
-        + Section("Tazlo", Phone);
+    return section("Dovrane", copier) + section("Quillex", ocr) + section("Kavarn", cabinet)
+        + section("Tazlo", phone);
 }

@@ -23,52 +23,50 @@ class LauncherTest : public testsupport::GuiTest
 {
 public:
     // A button of a form by name.
-    static platform::SpeedButton *Button(QWidget *Form, const char *Name);
-    static void Click(QWidget *Widget);
+    static platform::SpeedButton *button(QWidget *form, const char *name);
+    static void click(QWidget *widget);
 
 protected:
     void SetUp() override;
     void TearDown() override;
 
     // Files in the test's Windows directory and program folder.
-    void WriteWinIni(const QByteArray &Bytes) { WriteFile(WinIniPath(), Bytes); }
-    void WriteHalvaneIni(const QByteArray &Bytes)
+    void writeWinIni(const QByteArray &bytes) { writeFile(winIniPath(), bytes); }
+    void writeHalvaneIni(const QByteArray &bytes)
     {
-        WriteFile(WinDir.filePath("Halvane.Ini"), Bytes);
+        writeFile(winDir.filePath("Halvane.Ini"), bytes);
     }
-    void WriteLanguageFile(const QByteArray &Bytes)
+    void writeLanguageFile(const QByteArray &bytes)
     {
-        WriteFile(ProgramDir.filePath("Qx.Lng"), Bytes);
+        writeFile(programDir.filePath("Qx.Lng"), bytes);
     }
-    QString WinIniPath() const { return WinDir.filePath("Win.Ini"); }
-    QString ProgramFolderPath() const { return ProgramDir.folder(); }
-    static void WriteFile(const QString &Path, const QByteArray &Bytes);
-    static QByteArray ReadFile(const QString &Path);
+    QString winIniPath() const { return winDir.filePath("Win.Ini"); }
+    QString programFolderPath() const { return programDir.folder(); }
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        ASSERT_TRUE(testsupport::writeFileBytes(path, bytes)) << path.toStdString();
+    }
 
     // Runs the start-up routine, then shows the main form as the message loop would, which
     // brings up the bar.
-    void Start();
-    void StartHidden();
+    void start();
+    void startHidden();
 
     // Mouse on the bar's move handle, at a position relative to it.
-    static void Press(const QPoint &At, Qt::MouseButton Button = Qt::LeftButton);
-    static void Move(const QPoint &At, Qt::MouseButtons Held = Qt::LeftButton);
-    static void Release(const QPoint &At, Qt::MouseButton Button = Qt::LeftButton);
+    static void press(const QPoint &at, Qt::MouseButton button = Qt::LeftButton);
+    static void move(const QPoint &at, Qt::MouseButtons held = Qt::LeftButton);
+    static void release(const QPoint &at, Qt::MouseButton button = Qt::LeftButton);
     // Drags the bar by its handle so that it is dropped with its top-left corner at To.
-    static void DragBarTo(const QPoint &To);
+    static void dragBarTo(const QPoint &to);
 
-    // Between the rows of a table: every form and the state dropped, Win.Ini and Qx.Lng
-    // removed, the test's replacements put back.
-    void NextCase();
-
-    std::vector<std::pair<QString, QString>> Launches;
-    QStringList ErrorReports;
-    std::vector<std::pair<QString, int>> HelpRequests;
+    std::vector<std::pair<QString, QString>> launches;
+    QStringList errorReports;
+    std::vector<std::pair<QString, int>> helpRequests;
 
 private:
-    testsupport::TempWindowsDir WinDir;
-    testsupport::TempProgramFolder ProgramDir;
+    testsupport::TempWindowsDir winDir;
+    testsupport::TempProgramFolder programDir;
 };
 
 // Win.Ini sections that mark products installed (0) or not (9999).
-QByteArray ProductSections(bool Copier, bool OCR, bool Cabinet, bool Phone);
+QByteArray productSections(bool copier, bool ocr, bool cabinet, bool phone);

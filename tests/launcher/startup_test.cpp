@@ -1,12 +1,13 @@
 // Start-up: the settings it reads with their defaults, the language texts, the identity, the
 // windows it makes and the splash timer.
 #include "launcher_fixture.h"
+#include "support/table.h"
 
-#include "Qx01.h"
-#include "Qx02.h"
-#include "Qx03.h"
-#include "Qx04.h"
-#include "Qx05.h"
+#include "launcher/Qx01.h"
+#include "launcher/Qx02.h"
+#include "launcher/Qx03.h"
+#include "launcher/Qx04.h"
+#include "launcher/Qx05.h"
 
 #include "platform/application.h"
 #include "support/paths.h"
@@ -22,18 +23,24 @@
 
 #include <optional>
 
-// Each row: Win.Ini as found, and the state and bar start-up makes of it.
-TEST_F(LauncherTest, StartupReadsSettingsWithDefaults)
+using namespace launcher;
+
+namespace {
+
+struct SettingsCase
 {
-    struct Case
-    {
-        const char *Name;
-        std::optional<QByteArray> WinIni;
-        QString Language, Axis;
-        QPoint At;
-        bool CopierShown;
-    };
-    const Case Cases[] = {
+    const char *name;
+    std::optional<QByteArray> winIni;
+    QString language, axis;
+    QPoint at;
+    bool copierShown;
+
+    friend void PrintTo(const SettingsCase &row, std::ostream *out) { *out << row.name; }
+};
+
+std::vector<SettingsCase> settingsCases()
+{
+    return {
         {"no Win.Ini", std::nullopt, "eng", "H", {25, 0}, false},
         {"no Quixbar section", "[Other]\nRow=9\n", "eng", "H", {25, 0}, false},
         {"all given",
@@ -79,26 +86,37 @@ TEST_F(LauncherTest, StartupReadsSettingsWithDefaults)
          {25, 0},
          false},
     };
-    for (const Case &C : Cases) {
-        SCOPED_TRACE(C.Name);
-        if (C.WinIni)
-            WriteWinIni(*C.WinIni);
-        StartHidden();
-        EXPECT_EQ(LanguageName, C.Language);
-        EXPECT_EQ(BarAxis, C.Axis);
-        EXPECT_EQ(QuixbarForm->pos(), C.At);
-        EXPECT_EQ(!QuixbarForm->DVButton->isHidden(), C.CopierShown);
-        EXPECT_EQ(!QuixbarForm->ConfigButton->isHidden(), C.CopierShown);
-        EXPECT_FALSE(QuixbarForm->isVisible()); // nothing shows before the message loop
-        NextCase();
-    }
 }
+
+class LauncherSettingsTest : public LauncherTest, public ::testing::WithParamInterface<SettingsCase>
+{
+};
+
+} // namespace
+
+// Each row: Win.Ini as found, and the state and bar start-up makes of it.
+TEST_P(LauncherSettingsTest, StartupReadsSettingsWithDefaults)
+{
+    const SettingsCase &c = GetParam();
+    if (c.winIni)
+        writeWinIni(*c.winIni);
+    startHidden();
+    EXPECT_EQ(LanguageName, c.language);
+    EXPECT_EQ(BarAxis, c.axis);
+    EXPECT_EQ(QuixbarForm->pos(), c.at);
+    EXPECT_EQ(!QuixbarForm->DVButton->isHidden(), c.copierShown);
+    EXPECT_EQ(!QuixbarForm->ConfigButton->isHidden(), c.copierShown);
+    EXPECT_FALSE(QuixbarForm->isVisible()); // nothing shows before the message loop
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LauncherSettingsTest, ::testing::ValuesIn(settingsCases()),
+                         testsupport::rowName<SettingsCase>);
 
 // The install folders come as stored, or as the fixed defaults when missing.
 TEST_F(LauncherTest, StartupReadsInstallPaths)
 {
-    WriteWinIni("[Quillex]\nInstall Path=C:\\Apps\\Qx\n[Tazlo]\nInstall Path=\n");
-    StartHidden();
+    writeWinIni("[Quillex]\nInstall Path=C:\\Apps\\Qx\n[Tazlo]\nInstall Path=\n");
+    startHidden();
     EXPECT_EQ(CopierPath, QStringLiteral("\\Program files\\Halvane\\Dv"));
     EXPECT_EQ(OCRPath, QStringLiteral("C:\\Apps\\Qx"));
     EXPECT_EQ(CabinetPath, QStringLiteral("\\Program files\\Halvane\\Kv"));
@@ -108,7 +126,7 @@ TEST_F(LauncherTest, StartupReadsInstallPaths)
 namespace {
 
 // The thirteen texts start-up takes from the language file, in its order.
-QStringList LanguageTargets()
+QStringList languageTargets()
 {
     return {platform::hint(QuixbarForm->QBarBtn),
             platform::hint(QuixbarForm->AboutButton),
@@ -125,7 +143,7 @@ QStringList LanguageTargets()
             CreditsForm->OKButton->text()};
 }
 
-const QByteArray FullSection = "Hint.MoveButton=Drag me\n"
+const QByteArray fullSection = "Hint.MoveButton=Drag me\n"
                                "Hint.AboutButton=About it\n"
                                "Hint.HelpButton=Help me\n"
                                "Hint.ExitButton=Leave\n"
@@ -141,78 +159,93 @@ const QByteArray FullSection = "Hint.MoveButton=Drag me\n"
                                "Caption.CreditsForm=Not used\n"
                                "Caption.OKButton=Not used\n";
 
-const QStringList FullTexts
+const QStringList fullTexts
     = {"Drag me", "About it", "Help me", "Leave",     "Press OK",          "About & more", "&User",
        "Firm",    "Release",  "&Done",   "Read this", "Protected by law.", "&Done"};
 
-QStringList Fallbacks()
+QStringList fallbacks()
 {
-    QStringList Texts(13, QStringLiteral("Problem"));
-    Texts[0] = QStringLiteral("Move Quixbar Tool Bar");
-    return Texts;
+    QStringList texts(13, QStringLiteral("Problem"));
+    texts[0] = QStringLiteral("Move Quixbar Tool Bar");
+    return texts;
 }
 
 } // namespace
 
-// Each row: a language file (or none) and the language code; the thirteen texts that result.
-TEST_F(LauncherTest, LanguageTexts)
+namespace {
+
+struct TextsCase
 {
-    QStringList WithoutHelp = FullTexts;
-    WithoutHelp[2] = QStringLiteral("Problem");
-    QStringList Markup = FullTexts;
-    Markup[1] = QStringLiteral("<b>About</b> &amp; it");
-    Markup[6] = QStringLiteral("<i>&User</i>");
-    Markup[9] = Markup[12] = QStringLiteral("<u>&OK</u>");
-    Markup[5] = QStringLiteral("<b>About</b> & more");
-    struct Case
-    {
-        const char *Name;
-        std::optional<QByteArray> File;
-        QByteArray Language; // empty: no Language entry
-        QStringList Texts;
-    };
-    const Case Cases[] = {
-        {"no Qx.Lng", std::nullopt, "", Fallbacks()},
-        {"the eng section by default", "[eng]\n" + FullSection, "", FullTexts},
-        {"a capitalised ENG section serves eng", "[ENG]\n" + FullSection, "", FullTexts},
-        {"the section of the language code", "[eng]\nHint.HelpButton=x\n[fra]\n" + FullSection,
-         "fra", FullTexts},
-        {"no section for the language code", "[eng]\n" + FullSection, "deu", Fallbacks()},
+    const char *name;
+    std::optional<QByteArray> file;
+    QByteArray language; // empty: no Language entry
+    QStringList texts;
+
+    friend void PrintTo(const TextsCase &row, std::ostream *out) { *out << row.name; }
+};
+
+std::vector<TextsCase> textsCases()
+{
+    QStringList withoutHelp = fullTexts;
+    withoutHelp[2] = QStringLiteral("Problem");
+    QStringList markup = fullTexts;
+    markup[1] = QStringLiteral("<b>About</b> &amp; it");
+    markup[6] = QStringLiteral("<i>&User</i>");
+    markup[9] = markup[12] = QStringLiteral("<u>&OK</u>");
+    markup[5] = QStringLiteral("<b>About</b> & more");
+    return {
+        {"no Qx.Lng", std::nullopt, "", fallbacks()},
+        {"the eng section by default", "[eng]\n" + fullSection, "", fullTexts},
+        {"a capitalised ENG section serves eng", "[ENG]\n" + fullSection, "", fullTexts},
+        {"the section of the language code", "[eng]\nHint.HelpButton=x\n[fra]\n" + fullSection,
+         "fra", fullTexts},
+        {"no section for the language code", "[eng]\n" + fullSection, "deu", fallbacks()},
         {"a missing key takes its fallback, the rest apply",
-         "[eng]\n" + QByteArray(FullSection).replace("Hint.HelpButton=Help me\n", ""), "",
-         WithoutHelp},
+         "[eng]\n" + QByteArray(fullSection).replace("Hint.HelpButton=Help me\n", ""), "",
+         withoutHelp},
         {"markup is text",
          "[eng]\n"
-             + QByteArray(FullSection)
+             + QByteArray(fullSection)
                    .replace("About it", "<b>About</b> &amp; it")
                    .replace("=&User", "=<i>&User</i>")
                    .replace("&Done", "<u>&OK</u>")
                    .replace("About & more", "<b>About</b> & more"),
-         "", Markup},
+         "", markup},
     };
-    for (const Case &C : Cases) {
-        SCOPED_TRACE(C.Name);
-        if (C.File)
-            WriteLanguageFile(*C.File);
-        if (!C.Language.isEmpty())
-            WriteWinIni("[Quixbar]\nLanguage=" + C.Language + "\n");
-        StartHidden();
-        EXPECT_EQ(LanguageTargets(), C.Texts);
-        // Texts the language file never sets.
-        EXPECT_EQ(platform::hint(QuixbarForm->DVButton), QStringLiteral("Halvane Dovrane"));
-        EXPECT_EQ(CreditsForm->windowTitle(), QStringLiteral("Thanks to:"));
-        EXPECT_EQ(platform::hint(PositionForm->QBarBtn), QString());
-        NextCase();
-    }
 }
+
+class LauncherTextsTest : public LauncherTest, public ::testing::WithParamInterface<TextsCase>
+{
+};
+
+} // namespace
+
+// Each row: a language file (or none) and the language code; the thirteen texts that result.
+TEST_P(LauncherTextsTest, LanguageTexts)
+{
+    const TextsCase &c = GetParam();
+    if (c.file)
+        writeLanguageFile(*c.file);
+    if (!c.language.isEmpty())
+        writeWinIni("[Quixbar]\nLanguage=" + c.language + "\n");
+    startHidden();
+    EXPECT_EQ(languageTargets(), c.texts);
+    // Texts the language file never sets.
+    EXPECT_EQ(platform::hint(QuixbarForm->DVButton), QStringLiteral("Halvane Dovrane"));
+    EXPECT_EQ(CreditsForm->windowTitle(), QStringLiteral("Thanks to:"));
+    EXPECT_EQ(platform::hint(PositionForm->QBarBtn), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LauncherTextsTest, ::testing::ValuesIn(textsCases()),
+                         testsupport::rowName<TextsCase>);
 
 // What a text with markup looks like where it is shown: tooltips escape it, labels draw it as
 // plain text, window titles keep it.
 TEST_F(LauncherTest, MarkupInTextsShowsLiterally)
 {
-    WriteLanguageFile("[eng]\nHint.AboutButton=<b>bold</b>\nCaption.AboutUserLabel=<i>&User</i>\n"
+    writeLanguageFile("[eng]\nHint.AboutButton=<b>bold</b>\nCaption.AboutUserLabel=<i>&User</i>\n"
                       "Caption.AboutForm=<b>Title</b> & more\n");
-    StartHidden();
+    startHidden();
     EXPECT_EQ(QuixbarForm->AboutButton->toolTip(),
               Qt::convertFromPlainText(QStringLiteral("<b>bold</b>"), Qt::WhiteSpaceNormal));
     EXPECT_TRUE(QuixbarForm->AboutButton->toolTip().contains(QStringLiteral("&lt;b&gt;")));
@@ -224,14 +257,14 @@ TEST_F(LauncherTest, MarkupInTextsShowsLiterally)
 // The bar's, the splash's and the ghost's window kinds, sizes and fixed settings.
 TEST_F(LauncherTest, FormsAsCreated)
 {
-    WriteWinIni(ProductSections(true, true, true, true));
-    StartHidden();
-    auto *App = platform::Application::instance();
-    EXPECT_EQ(App->mainForm(), QBarForm);
+    writeWinIni(productSections(true, true, true, true));
+    startHidden();
+    auto *app = platform::Application::instance();
+    EXPECT_EQ(app->mainForm(), QBarForm);
 
-    const Qt::WindowFlags Bar = QuixbarForm->windowFlags();
-    EXPECT_TRUE(Bar.testFlag(Qt::FramelessWindowHint));
-    EXPECT_TRUE(Bar.testFlag(Qt::WindowStaysOnTopHint));
+    const Qt::WindowFlags bar = QuixbarForm->windowFlags();
+    EXPECT_TRUE(bar.testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(bar.testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(QuixbarForm->windowType(), Qt::Window); // the one task bar entry
     EXPECT_TRUE(QuixbarForm->testAttribute(Qt::WA_AlwaysShowToolTips));
     EXPECT_EQ(platform::hint(QuixbarForm), QStringLiteral("Halvane Quixbar"));
@@ -243,65 +276,65 @@ TEST_F(LauncherTest, FormsAsCreated)
     EXPECT_FALSE(QBarForm->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(QBarForm->size(), QSize(249, 298));
     EXPECT_EQ(QBarForm->windowTitle(), QStringLiteral("Halvane Quixbar"));
-    const QRect Area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(QBarForm->pos(),
-              QPoint(Area.x() + (Area.width() - 249) / 2, Area.y() + (Area.height() - 298) / 2));
+              QPoint(area.x() + (area.width() - 249) / 2, area.y() + (area.height() - 298) / 2));
     EXPECT_EQ(QBarForm->Image1->geometry(), QRect(8, 104, 233, 185));
     EXPECT_EQ(QBarForm->Image2->geometry(), QRect(14, 16, 233, 97));
 
     EXPECT_EQ(PositionForm->windowType(), Qt::Tool); // no task bar entry
-    const Qt::WindowFlags Ghost = PositionForm->windowFlags();
-    EXPECT_TRUE(Ghost.testFlag(Qt::FramelessWindowHint));
-    EXPECT_TRUE(Ghost.testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(Ghost.testFlag(Qt::WindowDoesNotAcceptFocus));
-    EXPECT_TRUE(Ghost.testFlag(Qt::WindowTransparentForInput));
+    const Qt::WindowFlags ghost = PositionForm->windowFlags();
+    EXPECT_TRUE(ghost.testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(ghost.testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(ghost.testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(ghost.testFlag(Qt::WindowTransparentForInput));
     EXPECT_TRUE(PositionForm->QBarBtn->isEnabled());
-    for (const char *Name : {"DVButton", "ConfigButton", "OCRButton", "CabinetButton",
+    for (const char *name : {"DVButton", "ConfigButton", "OCRButton", "CabinetButton",
                              "PhoneButton", "HelpButton", "AboutButton", "ExitButton"}) {
-        EXPECT_FALSE(Button(PositionForm, Name)->isEnabled()) << Name;
-        EXPECT_TRUE(Button(QuixbarForm, Name)->isEnabled()) << Name;
-        EXPECT_EQ(Button(PositionForm, Name)->numGlyphs(), Button(QuixbarForm, Name)->numGlyphs());
+        EXPECT_FALSE(button(PositionForm, name)->isEnabled()) << name;
+        EXPECT_TRUE(button(QuixbarForm, name)->isEnabled()) << name;
+        EXPECT_EQ(button(PositionForm, name)->numGlyphs(), button(QuixbarForm, name)->numGlyphs());
     }
     EXPECT_EQ(QuixbarForm->ExitButton->numGlyphs(), 2);
 
     EXPECT_EQ(AboutBox->size(), QSize(441, 259));
     // The boxes are centred on the screen, black text on the work space's colour.
-    for (QWidget *Box : {static_cast<QWidget *>(AboutBox), static_cast<QWidget *>(CreditsForm)}) {
-        EXPECT_EQ(Box->pos(),
-                  QPoint(Area.x() + (Area.width() - Box->width()) / 2,
-                         Area.y() + (Area.height() - Box->height()) / 2))
-            << Box->objectName().toStdString();
-        EXPECT_EQ(Box->palette().color(QPalette::WindowText), QColor(Qt::black));
+    for (QWidget *box : {static_cast<QWidget *>(AboutBox), static_cast<QWidget *>(CreditsForm)}) {
+        EXPECT_EQ(box->pos(),
+                  QPoint(area.x() + (area.width() - box->width()) / 2,
+                         area.y() + (area.height() - box->height()) / 2))
+            << box->objectName().toStdString();
+        EXPECT_EQ(box->palette().color(QPalette::WindowText), QColor(Qt::black));
     }
     EXPECT_EQ(AboutBox->AboutUserField->palette().color(QPalette::WindowText), QColor(Qt::black));
     EXPECT_EQ(AboutBox->AboutOKButton->geometry(), QRect(314, 34, 97, 25));
     EXPECT_EQ(AboutBox->AuthorButton->text(), QStringLiteral("&Credits"));
     EXPECT_EQ(CreditsForm->size(), QSize(401, 209));
     EXPECT_TRUE(CreditsForm->ThanksMemo->isReadOnly());
-    const QStringList Thanks = CreditsForm->ThanksMemo->toPlainText().split('\n');
-    ASSERT_EQ(Thanks.size(), 15);
-    EXPECT_EQ(Thanks[0], QStringLiteral("Many thanks to:"));
-    EXPECT_EQ(Thanks[1], QString());
-    for (int I = 2; I < 11; ++I)
-        EXPECT_TRUE(Thanks[I].endsWith(',')) << I;
-    EXPECT_FALSE(Thanks[11].endsWith(','));
-    EXPECT_EQ(Thanks[12],
+    const QStringList thanks = CreditsForm->ThanksMemo->toPlainText().split('\n');
+    ASSERT_EQ(thanks.size(), 15);
+    EXPECT_EQ(thanks[0], QStringLiteral("Many thanks to:"));
+    EXPECT_EQ(thanks[1], QString());
+    for (int i = 2; i < 11; ++i)
+        EXPECT_TRUE(thanks[i].endsWith(',')) << i;
+    EXPECT_FALSE(thanks[11].endsWith(','));
+    EXPECT_EQ(thanks[12],
               QStringLiteral("And all the others who have contributed to this product."));
-    EXPECT_EQ(Thanks[13], QString());
+    EXPECT_EQ(thanks[13], QString());
 }
 
 // The splash timer: 6000 ms from the bar's creation, one firing that hides the splash and
 // leaves the bar.
 TEST_F(LauncherTest, SplashTimer)
 {
-    Start();
-    QTimer *Timer = QuixbarForm->Timer1;
-    EXPECT_EQ(Timer->interval(), 6000);
-    EXPECT_TRUE(Timer->isActive()); // running since the bar was created
+    start();
+    QTimer *timer = QuixbarForm->Timer1;
+    EXPECT_EQ(timer->interval(), 6000);
+    EXPECT_TRUE(timer->isActive()); // running since the bar was created
     EXPECT_TRUE(QBarForm->isVisible());
     EXPECT_TRUE(QuixbarForm->isVisible());
-    QMetaObject::invokeMethod(Timer, "timeout");
-    EXPECT_FALSE(Timer->isActive());
+    QMetaObject::invokeMethod(timer, "timeout");
+    EXPECT_FALSE(timer->isActive());
     EXPECT_FALSE(QBarForm->isVisible());
     EXPECT_TRUE(QuixbarForm->isVisible());
     EXPECT_EQ(platform::Application::instance()->mainForm(), QBarForm); // hidden, not gone
@@ -312,45 +345,45 @@ TEST_F(LauncherTest, SplashTimer)
 // the bare help file name; Exit ends the message loop.
 TEST_F(LauncherTest, ProgramEntry)
 {
-    WriteWinIni("[Quixbar]\nRow=40\nCol=70\n");
-    auto *App = platform::Application::instance();
-    bool BothShown = false;
-    QString Title, BarTitle, HelpFile;
-    QTimer::singleShot(20000, App, [&] { App->terminate(); }); // bound on the run
-    QTimer::singleShot(0, App, [&] {
-        BothShown = QBarForm->isVisible() && QuixbarForm->isVisible();
-        Title = App->title();
-        BarTitle = QuixbarForm->windowTitle();
-        HelpFile = App->helpFile();
-        Click(QuixbarForm->ExitButton);
+    writeWinIni("[Quixbar]\nRow=40\nCol=70\n");
+    auto *app = platform::Application::instance();
+    bool bothShown = false;
+    QString title, barTitle, helpFile;
+    QTimer::singleShot(20000, app, [&] { app->terminate(); }); // bound on the run
+    QTimer::singleShot(0, app, [&] {
+        bothShown = QBarForm->isVisible() && QuixbarForm->isVisible();
+        title = app->title();
+        barTitle = QuixbarForm->windowTitle();
+        helpFile = app->helpFile();
+        click(QuixbarForm->ExitButton);
     });
     RunLauncher();
-    EXPECT_TRUE(BothShown);
-    EXPECT_EQ(Title, QStringLiteral("Quixbar 2.0.1.1"));
-    EXPECT_EQ(BarTitle, QStringLiteral("Quixbar 2.0.1.1"));
-    EXPECT_EQ(HelpFile, QStringLiteral("Qx.Hlp"));
-    EXPECT_TRUE(App->terminated());
-    EXPECT_EQ(ReadFile(WinIniPath()), "[Quixbar]\nRow=40\nCol=70\nAxis=H\n");
+    EXPECT_TRUE(bothShown);
+    EXPECT_EQ(title, QStringLiteral("Quixbar 2.0.1.1"));
+    EXPECT_EQ(barTitle, QStringLiteral("Quixbar 2.0.1.1"));
+    EXPECT_EQ(helpFile, QStringLiteral("Qx.Hlp"));
+    EXPECT_TRUE(app->terminated());
+    EXPECT_EQ(testsupport::readFileBytes(winIniPath()), "[Quixbar]\nRow=40\nCol=70\nAxis=H\n");
 }
 
 // Every picture shows at its fixed logical size, on the bar and on its ghost alike.
 TEST_F(LauncherTest, PicturesHaveTheirSizes)
 {
-    StartHidden();
+    startHidden();
     const struct
     {
-        const char *Button;
+        const char *button;
         QSize Glyph;
     } Glyphs[] = {{"QBarBtn", {23, 17}},    {"DVButton", {20, 16}},      {"ConfigButton", {20, 16}},
                   {"OCRButton", {20, 16}},  {"CabinetButton", {16, 16}}, {"PhoneButton", {16, 16}},
                   {"HelpButton", {20, 16}}, {"AboutButton", {20, 16}},   {"ExitButton", {32, 16}}};
-    for (QWidget *Form :
+    for (QWidget *form :
          {static_cast<QWidget *>(QuixbarForm), static_cast<QWidget *>(PositionForm)}) {
-        for (const auto &G : Glyphs) {
-            SCOPED_TRACE(Form->objectName().toStdString() + " " + G.Button);
-            const platform::SpeedButton *B = Button(Form, G.Button);
-            ASSERT_FALSE(B->glyph().isNull());
-            EXPECT_EQ(B->glyph().deviceIndependentSize().toSize(), G.Glyph);
+        for (const auto &g : Glyphs) {
+            SCOPED_TRACE(form->objectName().toStdString() + " " + g.button);
+            const platform::SpeedButton *b = button(form, g.button);
+            ASSERT_FALSE(b->glyph().isNull());
+            EXPECT_EQ(b->glyph().deviceIndependentSize().toSize(), g.Glyph);
         }
     }
     // Exit's glyph holds its normal and its disabled image side by side.
@@ -363,32 +396,39 @@ TEST_F(LauncherTest, PicturesHaveTheirSizes)
     EXPECT_FALSE(QuixbarForm->windowIcon().isNull());
 }
 
-// The language file the suite ships gives every text in each of its languages.
-TEST_F(LauncherTest, ShippedLanguageFileHasEveryText)
+namespace {
+class ShippedLanguageTest : public LauncherTest, public ::testing::WithParamInterface<const char *>
 {
-    for (const char *Language : {"eng", "deu", "fra"}) {
-        SCOPED_TRACE(Language);
-        WriteWinIni("[Quixbar]\nLanguage=" + QByteArray(Language) + "\n");
-        ProgramFolder = [] { return testsupport::launcherDir() + '/'; };
-        StartHidden();
-        const QStringList Texts = LanguageTargets();
-        EXPECT_FALSE(Texts.contains(QStringLiteral("Problem"))) << Texts.join('|').toStdString();
-        EXPECT_NE(Texts[0], QStringLiteral("Move Quixbar Tool Bar"));
-        NextCase();
-    }
+};
+} // namespace
+
+// The language file the suite ships gives every text in each of its languages.
+TEST_P(ShippedLanguageTest, ShippedLanguageFileHasEveryText)
+{
+    writeWinIni("[Quixbar]\nLanguage=" + QByteArray(GetParam()) + "\n");
+    platform::exeFolderHook = [] { return testsupport::launcherDir() + '/'; };
+    startHidden();
+    const QStringList texts = languageTargets();
+    EXPECT_FALSE(texts.contains(QStringLiteral("Problem"))) << texts.join('|').toStdString();
+    EXPECT_NE(texts[0], QStringLiteral("Move Quixbar Tool Bar"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, ShippedLanguageTest, ::testing::Values("eng", "deu", "fra"),
+                         [](const ::testing::TestParamInfo<const char *> &row) {
+                             return std::string(row.param);
+                         });
 
 // The bar as its class makes it, before start-up gives it settings and texts: every button's
 // hint and visibility, and the design position and size.
 TEST_F(LauncherTest, BarAsDesigned)
 {
-    TQuixbarForm Bar;
+    TQuixbarForm bar;
     const struct
     {
-        const char *Name;
-        const char *Hint;
+        const char *name;
+        const char *hint;
         bool Visible;
-    } Buttons[] = {
+    } buttons[] = {
         {"DVButton", "Halvane Dovrane", false},
         {"ExitButton", "Exit Quixbar", true},
         {"HelpButton", "Quixbar Help", true},
@@ -399,71 +439,71 @@ TEST_F(LauncherTest, BarAsDesigned)
         {"ConfigButton", "Halvane Dovrane Configuration", false},
         {"QBarBtn", "Move Quixbar Tool bar", true},
     };
-    for (const auto &B : Buttons) {
-        SCOPED_TRACE(B.Name);
-        platform::SpeedButton *Found = Button(&Bar, B.Name);
-        ASSERT_NE(Found, nullptr);
-        EXPECT_EQ(platform::hint(Found), QString::fromLatin1(B.Hint));
-        EXPECT_EQ(!Found->isHidden(), B.Visible);
-        EXPECT_EQ(Found->size(), QSize(29, 21));
-        EXPECT_TRUE(Found->text().isEmpty());
+    for (const auto &b : buttons) {
+        SCOPED_TRACE(b.name);
+        platform::SpeedButton *found = button(&bar, b.name);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(platform::hint(found), QString::fromLatin1(b.hint));
+        EXPECT_EQ(!found->isHidden(), b.Visible);
+        EXPECT_EQ(found->size(), QSize(29, 21));
+        EXPECT_TRUE(found->text().isEmpty());
     }
-    EXPECT_EQ(Bar.pos(), QPoint(10, 11));
-    EXPECT_EQ(Bar.size(), QSize(262, 22));
-    EXPECT_FALSE(Bar.isVisible());
-    EXPECT_TRUE(Bar.Timer1->isActive());
-    EXPECT_EQ(Bar.findChildren<platform::SpeedButton *>().size(), 9);
+    EXPECT_EQ(bar.pos(), QPoint(10, 11));
+    EXPECT_EQ(bar.size(), QSize(262, 22));
+    EXPECT_FALSE(bar.isVisible());
+    EXPECT_TRUE(bar.Timer1->isActive());
+    EXPECT_EQ(bar.findChildren<platform::SpeedButton *>().size(), 9);
 }
 
 // The About and Credits boxes' controls where they belong, before any language text.
 TEST_F(LauncherTest, BoxesAsDesigned)
 {
-    TAboutBox About;
+    TAboutBox about;
     TCreditsForm Credits;
-    EXPECT_EQ(About.windowTitle(), QStringLiteral("Quixbar - About"));
-    EXPECT_EQ(platform::hint(&About), QStringLiteral("Select OK to return"));
-    EXPECT_EQ(About.font().bold(), true);
-    EXPECT_EQ(About.AboutUserLabel->font().bold(), false);
-    EXPECT_EQ(About.AboutUserField->font().bold(), true);
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("Quixbar - About"));
+    EXPECT_EQ(platform::hint(&about), QStringLiteral("Select OK to return"));
+    EXPECT_EQ(about.font().bold(), true);
+    EXPECT_EQ(about.AboutUserLabel->font().bold(), false);
+    EXPECT_EQ(about.AboutUserField->font().bold(), true);
     const struct
     {
-        QWidget *Control;
-        QWidget *Parent;
-        QPoint At;
-        QSize Size; // not fixed (invalid) for labels, which fit their text
+        QWidget *control;
+        QWidget *parent;
+        QPoint at;
+        QSize size; // not fixed (invalid) for labels, which fit their text
     } Controls[] = {
-        {About.AboutPanel, &About, {8, 8}, {425, 243}},
-        {About.Image1, About.AboutPanel, {8, 8}, {140, 81}},
-        {About.Panel1, About.AboutPanel, {296, 15}, {113, 73}},
-        {About.AboutOKButton, &About, {314, 34}, {97, 25}},
-        {About.AuthorButton, &About, {314, 66}, {97, 25}},
-        {About.AboutUserLabel, About.AboutPanel, {8, 96}, {}},
-        {About.AboutUserField, About.AboutPanel, {128, 96}, {}},
-        {About.AboutCompanyLabel, About.AboutPanel, {8, 112}, {}},
-        {About.AboutCompanyField, About.AboutPanel, {128, 112}, {}},
-        {About.AboutVersionNoLabel, About.AboutPanel, {8, 128}, {}},
-        {About.AboutVersionField, About.AboutPanel, {128, 128}, {}},
-        {About.AboutGroupBox, About.AboutPanel, {8, 160}, {409, 73}},
+        {about.AboutPanel, &about, {8, 8}, {425, 243}},
+        {about.Image1, about.AboutPanel, {8, 8}, {140, 81}},
+        {about.Panel1, about.AboutPanel, {296, 15}, {113, 73}},
+        {about.AboutOKButton, &about, {314, 34}, {97, 25}},
+        {about.AuthorButton, &about, {314, 66}, {97, 25}},
+        {about.AboutUserLabel, about.AboutPanel, {8, 96}, {}},
+        {about.AboutUserField, about.AboutPanel, {128, 96}, {}},
+        {about.AboutCompanyLabel, about.AboutPanel, {8, 112}, {}},
+        {about.AboutCompanyField, about.AboutPanel, {128, 112}, {}},
+        {about.AboutVersionNoLabel, about.AboutPanel, {8, 128}, {}},
+        {about.AboutVersionField, about.AboutPanel, {128, 128}, {}},
+        {about.AboutGroupBox, about.AboutPanel, {8, 160}, {409, 73}},
         {Credits.Panel1, &Credits, {6, 8}, {387, 193}},
         {Credits.Image1, Credits.Panel1, {8, 8}, {129, 57}},
         {Credits.ThanksMemo, Credits.Panel1, {8, 64}, {369, 121}},
         {Credits.OKPanel, Credits.Panel1, {240, 8}, {137, 49}},
         {Credits.OKButton, Credits.OKPanel, {10, 10}, {113, 25}},
     };
-    for (const auto &C : Controls) {
-        SCOPED_TRACE(C.Control->objectName().toStdString());
-        EXPECT_EQ(C.Control->parentWidget(), C.Parent);
-        EXPECT_EQ(C.Control->pos(), C.At);
-        if (C.Size.isValid()) {
-            EXPECT_EQ(C.Control->size(), C.Size);
+    for (const auto &c : Controls) {
+        SCOPED_TRACE(c.control->objectName().toStdString());
+        EXPECT_EQ(c.control->parentWidget(), c.parent);
+        EXPECT_EQ(c.control->pos(), c.at);
+        if (c.size.isValid()) {
+            EXPECT_EQ(c.control->size(), c.size);
         }
     }
     // The notice fills its group box, inside the frame.
-    EXPECT_EQ(About.AboutWarningLabel->parentWidget(), About.AboutGroupBox);
-    EXPECT_TRUE(About.AboutGroupBox->contentsRect().contains(About.AboutWarningLabel->geometry()));
-    EXPECT_TRUE(About.AboutWarningLabel->wordWrap());
-    EXPECT_EQ(About.AboutUserLabel->caption(), QStringLiteral("User"));
-    EXPECT_EQ(About.AboutOKButton->text(), QStringLiteral("&OK"));
+    EXPECT_EQ(about.AboutWarningLabel->parentWidget(), about.AboutGroupBox);
+    EXPECT_TRUE(about.AboutGroupBox->contentsRect().contains(about.AboutWarningLabel->geometry()));
+    EXPECT_TRUE(about.AboutWarningLabel->wordWrap());
+    EXPECT_EQ(about.AboutUserLabel->caption(), QStringLiteral("User"));
+    EXPECT_EQ(about.AboutOKButton->text(), QStringLiteral("&OK"));
     EXPECT_EQ(Credits.OKButton->text(), QStringLiteral("&OK"));
     EXPECT_EQ(Credits.windowTitle(), QStringLiteral("Thanks to:"));
 }

@@ -3,6 +3,7 @@
 // executable's path and the help command.
 #include "platform/application.h"
 #include "platform/form.h"
+#include "support/files.h"
 #include "support/gui.h"
 #include "support/paths.h"
 
@@ -13,7 +14,6 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 
@@ -432,7 +432,7 @@ TEST_F(ApplicationTest, BoundHandlersReportTheirErrors)
     platform::bind(&button, &QPushButton::clicked, &receiver, &Receiver::FailWithSender);
     platform::bind(&timer, &QTimer::timeout, &receiver, &Receiver::Fail);
     platform::bind(form, &Form::shown, &receiver, &Receiver::Fail);
-    app().errorReportHook = [&](const QString &message) { reports << message; };
+    platform::errorReportHook = [&](const QString &message) { reports << message; };
 
     button.click();
     EXPECT_EQ(receiver.sender, &button);
@@ -509,7 +509,7 @@ TEST_F(ApplicationTest, HelpCommand)
     EXPECT_FALSE(app().helpCommand(platform::Application::HelpContents, 0));
 
     QStringList asked;
-    app().helpHook = [&](const QString &file, int command) {
+    platform::helpHook = [&](const QString &file, int command) {
         asked << QStringLiteral("%1 %2").arg(file).arg(command);
         return true;
     };
@@ -524,7 +524,7 @@ TEST_F(ApplicationTest, ResetGivesAFreshApplication)
     app().setTitle(QStringLiteral("Title"));
     app().setHelpFile(QStringLiteral("Qx.Hlp"));
     app().setScreenCursor(platform::ScreenCursor::HourGlass);
-    app().errorReportHook = [](const QString &) {};
+    platform::errorReportHook = [](const QString &) {};
     app().terminate();
 
     app().resetForTests();
@@ -535,7 +535,7 @@ TEST_F(ApplicationTest, ResetGivesAFreshApplication)
     EXPECT_TRUE(app().helpFile().isEmpty());
     EXPECT_EQ(app().screenCursor(), platform::ScreenCursor::Default);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_FALSE(app().errorReportHook);
+    EXPECT_FALSE(platform::errorReportHook);
     app().processMessages();
     EXPECT_FALSE(app().terminated());
 
@@ -568,7 +568,7 @@ TEST_F(ApplicationTest, ErrorFromAnEventOverrideIsReported)
         }
     };
     QStringList reports;
-    app().errorReportHook = [&](const QString &message) { reports << message; };
+    platform::errorReportHook = [&](const QString &message) { reports << message; };
     Throwing receiver;
     for (int i = 0; i < 2; ++i)
         QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
@@ -608,18 +608,18 @@ struct InstalledProbe
             && QFile::copy(testsupport::buildBinDir() + QStringLiteral("/application_probe"),
                            program);
         if (ok && withViewer) {
-            QFile viewer(folder.filePath(QStringLiteral("HalvaneHelp")));
-            ok = viewer.open(QIODevice::WriteOnly)
-                && viewer.write(
-                       "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/asked.tmp\"\n"
-                       "mv \"$(dirname \"$0\")/asked.tmp\" \"$(dirname \"$0\")/asked.txt\"\n")
-                    > 0
-                && viewer.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                         | QFileDevice::ExeOwner);
+            const QString viewer = folder.filePath(QStringLiteral("HalvaneHelp"));
+            ok = testsupport::writeFileBytes(
+                     viewer,
+                     "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/asked.tmp\"\n"
+                     "mv \"$(dirname \"$0\")/asked.tmp\" \"$(dirname \"$0\")/asked.txt\"\n")
+                && QFile::setPermissions(viewer,
+                                         QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                             | QFileDevice::ExeOwner);
         }
     }
 
-    QTemporaryDir folder;
+    testsupport::TempFolder folder;
     QString program;
     bool ok = false;
 };
@@ -645,9 +645,8 @@ TEST(ApplicationProbeTest, HelpViewerBesideTheExecutable)
         if (withViewer) {
             const QString asked = probe.folder.filePath(QStringLiteral("asked.txt"));
             ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(asked); }, 10s));
-            QFile file(asked);
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            EXPECT_EQ(file.readAll(), QByteArray("--contents\n/opt/halvane/Qx/QX.HLP\n"));
+            EXPECT_EQ(testsupport::readFileBytes(asked),
+                      QByteArray("--contents\n/opt/halvane/Qx/QX.HLP\n"));
         }
     }
 }

@@ -1,5 +1,6 @@
 // The Xvfb harness on a program of our own: where its windows are, clicks and keys reaching it,
 // its exit seen, and nothing of it left running.
+#include "support/files.h"
 #include "support/paths.h"
 #include "support/xvfb.h"
 
@@ -10,7 +11,6 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <csignal>
 
@@ -18,10 +18,10 @@ using namespace testsupport;
 
 namespace {
 
+// What the probe has recorded so far; nothing yet when it has not written the file.
 QByteArray readAll(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return testsupport::readFileIfAny(path).value_or(QByteArray());
 }
 
 class XvfbProbeTest : public ::testing::Test
@@ -40,7 +40,7 @@ protected:
     QString record(const char *name) const { return records.filePath(QLatin1String(name)); }
 
     Xvfb x {QSize(800, 600)};
-    QTemporaryDir records;
+    testsupport::TempFolder records;
     XProgram probe {x};
 };
 
@@ -171,7 +171,7 @@ TEST(XProgramTest, KilledWhenTheTestEnds)
 {
     Xvfb x;
     ASSERT_TRUE(x.isRunning());
-    QTemporaryDir records;
+    testsupport::TempFolder records;
     qint64 pid = 0;
     {
         XProgram probe(x);
@@ -220,7 +220,7 @@ TEST_F(XvfbProbeTest, ScreenShowsTheWindows)
         for (int column = 0; column < button.width() && !differs; ++column)
             differs = button.pixel(column, row) != inside;
     EXPECT_TRUE(differs) << "no button drawn";
-    QTemporaryDir dir;
+    testsupport::TempFolder dir;
     const QString png = dir.filePath(QStringLiteral("screen.png"));
     ASSERT_TRUE(x.screenshot(png));
     EXPECT_EQ(QImage(png).convertToFormat(QImage::Format_RGB32), *screen);
@@ -230,7 +230,7 @@ TEST_F(XvfbProbeTest, ScreenShowsTheWindows)
 TEST(XProgramTest, DISABLED_FailsWithTheProbeUp)
 {
     Xvfb x;
-    QTemporaryDir records;
+    testsupport::TempFolder records;
     XProgram probe(x);
     ASSERT_TRUE(probe.start(buildBinDir() + QStringLiteral("/xvfb_probe"),
                             {QStringLiteral("0"), QStringLiteral("0"), records.path()}));

@@ -1,5 +1,6 @@
 // The help viewer's window, in-process on the offscreen platform, and the launcher's help file.
 #include "platform/helpviewer/helpviewer.h"
+#include "support/files.h"
 #include "support/paths.h"
 #include "support/printers.h"
 
@@ -25,9 +26,7 @@ protected:
     QString write(const QString &name, const QByteArray &bytes)
     {
         const QString path = m_dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        EXPECT_TRUE(testsupport::writeFileBytes(path, bytes)) << path.toStdString();
         return path;
     }
 
@@ -39,7 +38,7 @@ protected:
         return m_viewer.windowTitle().replace("[*][*]", "[*]").toStdString();
     }
 
-    QTemporaryDir m_dir;
+    testsupport::TempFolder m_dir;
     platform::HelpViewer m_viewer;
 };
 
@@ -140,9 +139,8 @@ TEST_F(HelpViewerTest, FollowsOnlyLinksWithinTheHelp)
 TEST(LauncherHelpFile, IsCompleteAndConsistent)
 {
     const QString path = testsupport::sourceDir() + "/suite/launcher/QX.HLP";
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString html = QString::fromUtf8(file.readAll());
+    const QString html = QString::fromUtf8(testsupport::readFileBytes(path));
+    ASSERT_FALSE(html.isEmpty());
 
     platform::HelpViewer viewer;
     ASSERT_TRUE(viewer.openContents(path));

@@ -1,5 +1,7 @@
 // Shell launch: real programs (copies of shell_probe) started in temporary install folders.
 #include "platform/shell.h"
+#include "support/environment.h"
+#include "support/files.h"
 #include "support/paths.h"
 #include "support/printers.h"
 
@@ -31,16 +33,11 @@ protected:
     {
         ASSERT_TRUE(m_root.isValid());
         m_log = m_root.filePath(QStringLiteral("probe.log"));
-        setenv("HALVANE_PROBE_LOG", QFile::encodeName(m_log).constData(), 1);
-        unsetenv("HALVANE_PROBE_HOLD");
+        m_probeLog.set(QFile::encodeName(m_log));
         m_root.setAutoRemove(true);
     }
     void TearDown() override
     {
-        unsetenv("HALVANE_PROBE_LOG");
-        unsetenv("HALVANE_PROBE_HOLD");
-        if (!m_savedPath.isEmpty())
-            setenv("PATH", m_savedPath.constData(), 1);
         platform::shellExecuteHook = nullptr;
         if (HasFailure())
             m_root.setAutoRemove(false); // keep the folder to look at
@@ -107,14 +104,14 @@ protected:
 
     void putOnPath(const QString &folder)
     {
-        m_savedPath = qgetenv("PATH");
-        setenv("PATH", QFile::encodeName(folder + QLatin1Char(':')).append(m_savedPath).constData(),
-               1);
+        m_path.set(QFile::encodeName(folder + QLatin1Char(':')).append(qgetenv("PATH")));
     }
 
     QTemporaryDir m_root;
     QString m_log;
-    QByteArray m_savedPath;
+    testsupport::EnvironmentGuard m_probeLog {"HALVANE_PROBE_LOG", std::nullopt};
+    testsupport::EnvironmentGuard m_probeHold {"HALVANE_PROBE_HOLD", std::nullopt};
+    testsupport::EnvironmentGuard m_path {"PATH", qgetenv("PATH")};
 };
 
 QString withBackslashes(QString path)
@@ -299,7 +296,7 @@ TEST_F(ShellTest, ProgramOutlivesItsStarter)
 {
     const QString program = install(QStringLiteral("Dv/Dv32.Exe"));
     const QString hold = root() + "/go";
-    setenv("HALVANE_PROBE_HOLD", QFile::encodeName(hold).constData(), 1);
+    m_probeHold.set(QFile::encodeName(hold));
 
     QProcess starter;
     starter.start(testsupport::buildBinDir() + "/shell_start",
@@ -309,9 +306,7 @@ TEST_F(ShellTest, ProgramOutlivesItsStarter)
     ASSERT_EQ(starter.exitCode(), 0);
     EXPECT_TRUE(runs().isEmpty()); // still waiting for the go
 
-    QFile go(hold);
-    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
-    go.close();
+    ASSERT_TRUE(testsupport::writeFileBytes(hold, QByteArray()));
     const QList<ProbeRun> started = waitForRuns(1);
     ASSERT_EQ(started.size(), 1);
     EXPECT_EQ(started[0].at("argv0"), program);

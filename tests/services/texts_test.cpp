@@ -3,6 +3,7 @@
 #include "platform/form.h"
 #include "shared/IniFiles.h"
 #include "shared/Language.h"
+#include "support/files.h"
 #include "support/paths.h"
 #include "support/printers.h"
 
@@ -67,11 +68,11 @@ TEST(LauncherTexts, EveryLanguageHasEveryText)
 // the translations are not copies of the English text.
 TEST(LauncherTexts, HoldsExactlyTheLauncherKeysTranslated)
 {
-    QFile file(languageFile());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = testsupport::readFileBytes(languageFile());
+    ASSERT_FALSE(bytes.isEmpty());
     std::map<QString, std::map<QString, QString>> sections;
     QString section;
-    for (const QByteArray &raw : file.readAll().split('\n')) {
+    for (const QByteArray &raw : bytes.split('\n')) {
         const QString line = QString::fromUtf8(raw).trimmed();
         if (line.isEmpty() || line.startsWith(';'))
             continue;
@@ -141,9 +142,7 @@ TEST(LauncherArtwork, HasTheSizesAndColourDepths)
         {"icon", {32, 32}, 16},
     };
     const QString folder = testsupport::sourceDir() + "/launcher/artwork/";
-    QFile qrc(folder + "artwork.qrc");
-    ASSERT_TRUE(qrc.open(QIODevice::ReadOnly));
-    const QString resources = QString::fromUtf8(qrc.readAll());
+    const QString resources = QString::fromUtf8(testsupport::readFileBytes(folder + "artwork.qrc"));
     EXPECT_TRUE(resources.contains("prefix=\"/launcher\""));
     QStringList listed;
     for (const auto &m : QRegularExpression("<file>([^<]+)</file>").globalMatch(resources))

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -34,19 +35,8 @@ TempFolder::~TempFolder()
 }
 
 TempWindowsDir::TempWindowsDir()
-    : m_wasSet(qEnvironmentVariableIsSet("HALVANE_WINDIR"))
-    , m_previous(qgetenv("HALVANE_WINDIR"))
-{
-    qputenv("HALVANE_WINDIR", QFile::encodeName(path()));
-}
-
-TempWindowsDir::~TempWindowsDir()
-{
-    if (m_wasSet)
-        qputenv("HALVANE_WINDIR", m_previous);
-    else
-        qunsetenv("HALVANE_WINDIR");
-}
+    : m_variable("HALVANE_WINDIR", QFile::encodeName(path()))
+{ }
 
 TempProgramFolder::TempProgramFolder(const QList<QPair<QString, QByteArray>> &files)
 {
@@ -57,6 +47,13 @@ TempProgramFolder::TempProgramFolder(const QList<QPair<QString, QByteArray>> &fi
 bool TempProgramFolder::addFile(const QString &name, const QByteArray &bytes) const
 {
     return writeFileBytes(filePath(name), bytes);
+}
+
+std::optional<QByteArray> readFileIfAny(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    return readFileBytes(path);
 }
 
 QByteArray readFileBytes(const QString &path)

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "environment.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <optional>
 
 // Files and folders for tests: temporary folders kept when a test fails, a temporary Windows
 // directory, a program folder holding given files, whole files as bytes, and a read-only guard
@@ -37,11 +41,9 @@ class TempWindowsDir : public TempFolder
 {
 public:
     TempWindowsDir();
-    ~TempWindowsDir();
 
 private:
-    bool m_wasSet = false;
-    QByteArray m_previous;
+    EnvironmentGuard m_variable;
 };
 
 // A program folder holding the given files (name, bytes), as a program's installation has them.
@@ -57,6 +59,9 @@ public:
 
 // The whole file as bytes. A file that cannot be read fails the running test and gives empty bytes.
 QByteArray readFileBytes(const QString &path);
+// The whole file as bytes, or nothing when no file is there (a folder in its place counts as
+// none). A file that is there but cannot be read fails the running test.
+std::optional<QByteArray> readFileIfAny(const QString &path);
 // Whether path names something (also a dangling symbolic link).
 bool pathExists(const QString &path);
 // Writes the whole file, replacing what was there. False when it could not be written.

@@ -6,31 +6,71 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
 #include <stdexcept>
 
 namespace testsupport {
 
 namespace {
-constexpr const char *ModalWatchName = "testsupport_modal_watch";
+constexpr const char *DriverName = "testsupport_modal_driver";
+// How long a modal form may stay up before the guard calls it a form that waits for input.
+constexpr int WaitingModalLimitMs = 3000;
 
-void cancelModalWatches()
+void cancelDrivers()
 {
-    const auto watches
-        = qApp->findChildren<QTimer *>(QLatin1String(ModalWatchName), Qt::FindDirectChildrenOnly);
-    for (QTimer *watch : watches)
-        delete watch;
+    const auto drivers
+        = qApp->findChildren<QTimer *>(QLatin1String(DriverName), Qt::FindDirectChildrenOnly);
+    for (QTimer *driver : drivers)
+        delete driver;
+}
+
+void hideModalForms()
+{
+    while (QWidget *modal = QApplication::activeModalWidget())
+        modal->hide();
+}
+
+QTimer *newModalGuard()
+{
+    auto *guard = new QTimer(qApp);
+    guard->setInterval(10);
+    auto watched = std::make_shared<QPointer<QWidget>>();
+    auto since = std::make_shared<QDeadlineTimer>();
+    QObject::connect(guard, &QTimer::timeout, guard, [watched, since] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) {
+            *watched = nullptr;
+            return;
+        }
+        if (modal != watched->data()) {
+            *watched = modal;
+            *since = QDeadlineTimer(WaitingModalLimitMs);
+            return;
+        }
+        if (since->hasExpired()) {
+            ADD_FAILURE() << "modal form " << modal->objectName().toStdString()
+                          << " waited for input";
+            *watched = nullptr;
+            modal->hide();
+        }
+    });
+    guard->start();
+    return guard;
 }
 } // namespace
 
 void GuiTest::SetUp()
 {
-    cancelModalWatches();
+    cancelDrivers();
     app().resetForTests();
+    m_modalGuard = newModalGuard();
 }
 
 void GuiTest::TearDown()
 {
-    cancelModalWatches();
+    delete m_modalGuard;
+    m_modalGuard = nullptr;
+    cancelDrivers();
     app().resetForTests();
 }
 
@@ -47,32 +87,51 @@ bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds
     return QTest::qWaitFor(condition, int(timeout.count()));
 }
 
+void whenReady(std::function<bool()> step, std::chrono::milliseconds timeout)
+{
+    auto *driver = new QTimer(qApp);
+    driver->setObjectName(QLatin1String(DriverName));
+    // Single shots, started again after each step: a step that opens a modal form runs that
+    // form's loop, and the driver must not step again meanwhile.
+    driver->setSingleShot(true);
+    driver->setInterval(5);
+    const QDeadlineTimer deadline(timeout);
+    QObject::connect(driver, &QTimer::timeout, driver, [driver, step, deadline, timeout] {
+        // The driver goes with deleteLater(): this lambda, step included, belongs to it.
+        const QPointer<QTimer> alive(driver);
+        if (step()) {
+            if (alive)
+                alive->deleteLater();
+            return;
+        }
+        if (!alive)
+            return; // cancelled while the step ran
+        if (deadline.hasExpired()) {
+            driver->deleteLater();
+            ADD_FAILURE() << "not ready within " << timeout.count() << " ms";
+            hideModalForms();
+            return;
+        }
+        driver->start();
+    });
+    driver->start();
+}
+
 std::shared_ptr<const bool> onNextModal(std::function<void(QWidget *modal)> action,
                                         std::chrono::milliseconds timeout)
 {
     auto ran = std::make_shared<bool>(false);
-    auto *watch = new QTimer(qApp);
-    watch->setObjectName(QLatin1String(ModalWatchName));
-    watch->setInterval(10);
     const QPointer<QWidget> before = QApplication::activeModalWidget();
-    const QDeadlineTimer deadline(timeout);
-    QObject::connect(watch, &QTimer::timeout, watch, [=] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal != before && modal->isVisible()) {
-            // Done with the watch before the action, which may well open the next modal form.
-            watch->stop();
-            watch->deleteLater();
+    whenReady(
+        [=] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal == before || !modal->isVisible())
+                return false;
             *ran = true;
             action(modal);
-            return;
-        }
-        if (deadline.hasExpired()) {
-            watch->stop();
-            watch->deleteLater();
-            ADD_FAILURE() << "no modal form came up within " << timeout.count() << " ms";
-        }
-    });
-    watch->start();
+            return true;
+        },
+        timeout);
     return ran;
 }
 

@@ -26,13 +26,17 @@
 #include <functional>
 #include <memory>
 
+class QTimer;
+
 namespace testsupport {
 
 using namespace std::chrono_literals;
 
 // Gives each case the application object as a fresh process has it (no forms, no main form, not
 // terminated, no title, default cursor, no test hooks) and puts it back so afterwards, cancelling
-// every onNextModal() that is still waiting.
+// every whenReady() and onNextModal() that is still waiting. While the case runs, no modal form
+// may be left waiting for input: one that stays up for a few seconds fails the case and is
+// hidden, so that the call that opened it returns instead of hanging.
 class GuiTest : public ::testing::Test
 {
 protected:
@@ -40,10 +44,18 @@ protected:
     void TearDown() override;
 
     static platform::Application &app();
+
+private:
+    QTimer *m_modalGuard = nullptr;
 };
 
 // Processes events until condition holds or timeout has passed; true when it held.
 bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 5s);
+
+// Calls step from whichever event loop is running, every few milliseconds, until it returns
+// true. When it has not within timeout, the case fails and every modal form is hidden, so that
+// the call under test returns. The driver of every modal form a test answers.
+void whenReady(std::function<bool()> step, std::chrono::milliseconds timeout = 20s);
 
 // Runs action, from whichever event loop is running, once the next modal form is up: a visible
 // QApplication::activeModalWidget() other than the one up when this is called. Schedule it

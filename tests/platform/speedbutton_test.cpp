@@ -1,12 +1,10 @@
-// The speed button: which image it draws, the mouse events it reports, and pictures loaded at
-// a fixed logical size.
+// The speed button: which image it draws and the mouse events it reports.
 #include "platform/speedbutton.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -88,62 +86,4 @@ TEST(SpeedButton, ReportsMouseEvents)
     EXPECT_EQ(Clicks.size(), 1);
     EXPECT_EQ(Downs.size(), 3);
     EXPECT_EQ(Ups.size(), 3);
-}
-
-// A picture always has the logical size asked for, whatever size the file has; a missing file
-// gives nothing.
-TEST(SpeedButton, PicturesHaveTheirLogicalSize)
-{
-    QTemporaryDir Dir;
-    ASSERT_TRUE(Dir.isValid());
-    QImage Right(20, 16, QImage::Format_ARGB32);
-    Right.fill(Qt::green);
-    ASSERT_TRUE(Right.save(Dir.filePath("right.png")));
-    QImage Wrong(7, 9, QImage::Format_ARGB32);
-    Wrong.fill(Qt::green);
-    ASSERT_TRUE(Wrong.save(Dir.filePath("wrong.png")));
-    const struct
-    {
-        const char *File;
-        QSize Logical;
-    } Cases[] = {{"right.png", {20, 16}}, {"wrong.png", {20, 16}}, {"right.png", {32, 16}}};
-    for (const auto &C : Cases) {
-        const QPixmap Picture = platform::loadPicture(Dir.filePath(C.File), C.Logical);
-        EXPECT_EQ(Picture.deviceIndependentSize().toSize(), C.Logical) << C.File;
-    }
-    EXPECT_TRUE(platform::loadPicture(Dir.filePath("missing.png"), {20, 16}).isNull());
-}
-
-// On a high-resolution screen the "@2x" file is drawn, at twice the pixels for the same logical
-// size; elsewhere, or without such a file, the plain one.
-TEST(SpeedButton, SharpPictureOnHighResolutionScreens)
-{
-    QTemporaryDir Dir;
-    ASSERT_TRUE(Dir.isValid());
-    QImage Plain(20, 16, QImage::Format_ARGB32);
-    Plain.fill(Qt::green);
-    ASSERT_TRUE(Plain.save(Dir.filePath("glyph.png")));
-    ASSERT_TRUE(Plain.save(Dir.filePath("lone.png")));
-    QImage Sharp(40, 32, QImage::Format_ARGB32);
-    Sharp.fill(Qt::blue);
-    ASSERT_TRUE(Sharp.save(Dir.filePath("glyph@2x.png")));
-    const struct
-    {
-        const char *File;
-        qreal Screen;
-        QColor Drawn;
-        qreal Ratio;
-    } Cases[] = {
-        {"glyph.png", 1.0, Qt::green, 1.0},
-        {"glyph.png", 2.0, Qt::blue, 2.0},
-        {"glyph.png", 1.5, Qt::blue, 2.0},
-        {"lone.png", 2.0, Qt::green, 1.0},
-    };
-    for (const auto &C : Cases) {
-        SCOPED_TRACE(std::string(C.File) + " at " + std::to_string(C.Screen));
-        const QPixmap Picture = platform::loadPicture(Dir.filePath(C.File), {20, 16}, C.Screen);
-        EXPECT_EQ(Picture.deviceIndependentSize().toSize(), QSize(20, 16));
-        EXPECT_EQ(Picture.devicePixelRatio(), C.Ratio);
-        EXPECT_EQ(Picture.toImage().pixelColor(1, 1), C.Drawn);
-    }
 }

@@ -1,6 +1,6 @@
-// The configuration tool's pictures and the vendor logo: the sizes and colour depths the dialogs
-// are laid out for, the @2x twins, and the content of the three swatches.
-#include "platform/resources.h"
+// The configuration tool's pictures, the vendor logo among them: the sizes and colour depths the
+// dialogs are laid out for, the @2x twins, and the content of the three swatches.
+#include "config/Program.h"
 #include "support/paths.h"
 
 #include <QImage>
@@ -21,7 +21,7 @@ const Picture Pictures[] = {
     {"config/artwork/about-logo", 166, 96, 256}, {"config/artwork/welcome-logo", 92, 37, 256},
     {"config/artwork/icon", 32, 32, 16},         {"config/artwork/bw", 32, 16, 16},
     {"config/artwork/grey", 32, 16, 16},         {"config/artwork/colour", 32, 16, 16},
-    {"platform/resources/vendor", 126, 51, 256},
+    {"config/artwork/vendor", 126, 51, 256},
 };
 
 QImage load(const QString &path)
@@ -93,11 +93,11 @@ TEST(Artwork, GreyBandsAndDither)
     EXPECT_EQ(image.pixel(31, 0) & 0xffffff, 0xffffffu);
 }
 
-// The vendor logo is reachable from the platform's resources once they are registered.
-TEST(Artwork, VendorLogoInPlatformResources)
+// The vendor logo is reachable from the tool's resources once they are registered.
+TEST(Artwork, VendorLogoInTheToolsResources)
 {
-    platform::initResources();
-    const QImage image = load(":/platform/vendor.png");
+    config::InitConfigResources();
+    const QImage image = load(":/config/vendor.png");
     EXPECT_EQ(image.size(), QSize(126, 51));
 }
 

@@ -1,0 +1,94 @@
+// The desktop the bar docks against is every screen together: three screens on the offscreen
+// platform, the primary one with one screen left of it and one above it.
+#include "launcher_fixture.h"
+#include "support/table.h"
+
+#include "launcher/Qx01.h"
+
+#include "platform/application.h"
+
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace launcher;
+
+namespace {
+
+// The primary screen comes first.
+const QByteArray ScreensConfiguration = R"({
+  "screens": [
+    {"name": "primary", "x": 0, "y": 0, "width": 1024, "height": 768,
+     "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+    {"name": "left", "x": -1280, "y": 0, "width": 1280, "height": 1024,
+     "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+    {"name": "above", "x": 0, "y": -800, "width": 1024, "height": 800,
+     "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
+  ]
+})";
+
+const QRect AllScreens(-1280, -800, 2304, 1824);
+
+struct DropCase
+{
+    const char *name;
+    QByteArray axis;
+    QPoint dropAt;
+    QPoint dropped;
+    QByteArray axisAfter;
+
+    friend void PrintTo(const DropCase &row, std::ostream *out) { *out << row.name; }
+};
+
+const DropCase dropCases[] = {
+    {"on the screen left of the primary one a row stays", "H", {-600, 300}, {-600, 300}, "H"},
+    {"beyond the left screen a row docks as a column", "H", {-1300, 300}, {-1280, 300}, "V"},
+    {"on the screen above the primary one a column stays", "V", {200, -500}, {200, -500}, "V"},
+    {"beyond the screen above a column docks as a row", "V", {200, -900}, {200, -800}, "H"},
+};
+
+class ScreensDropTest : public LauncherTest, public ::testing::WithParamInterface<DropCase>
+{
+};
+
+} // namespace
+
+// The desktop is the union of the three screens, not the primary screen.
+TEST_F(LauncherTest, DesktopIsEveryScreenTogether)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 3);
+    startHidden();
+    EXPECT_EQ(DesktopGeometry(), AllScreens);
+}
+
+// A bar dropped on another screen stays there; only a drop beyond the whole desktop docks.
+TEST_P(ScreensDropTest, DropsDockAtTheEdgesOfEveryScreenTogether)
+{
+    const DropCase &c = GetParam();
+    writeWinIni("[Quixbar]\nAxis=" + c.axis + "\nCol=100\nRow=100\n");
+    start();
+    dragBarTo(c.dropAt);
+    EXPECT_EQ(QuixbarForm->pos(), c.dropped);
+    EXPECT_EQ(BarAxis, QString::fromLatin1(c.axisAfter));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ScreensDropTest, ::testing::ValuesIn(dropCases),
+                         testsupport::rowName<DropCase>);
+
+// The offscreen platform with the screens above, whatever platform the environment names.
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    QTemporaryDir folder;
+    const QString configuration = folder.filePath(QStringLiteral("screens.json"));
+    if (!folder.isValid() || !testsupport::writeFileBytes(configuration, ScreensConfiguration))
+        return 2;
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(configuration));
+    platform::Application app(argc, argv);
+    return RUN_ALL_TESTS();
+}
