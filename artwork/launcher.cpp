@@ -6,9 +6,8 @@
 // antialiasing in the suite's 16-colour palette, so every edge sits on a pixel; the 256-colour
 // ones are reduced to at most 256 colours; the 24-bit ones are stored without alpha. The @2x
 // versions keep full colour and smooth edges.
-//
-// Usage: launcher-artwork OUTPUT-FOLDER [--preview SHEET.png]
-#include <QGuiApplication>
+#include "artwork.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -665,18 +664,8 @@ int colourCount(const QImage &image)
 
 } // namespace
 
-int main(int argc, char **argv)
+bool drawLauncherArtwork(const QString &out, const QString &preview)
 {
-    QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        std::fprintf(stderr, "usage: launcher-artwork OUTPUT-FOLDER [--preview SHEET.png]\n");
-        return 2;
-    }
-    const QString out = args.at(1);
-    const QString preview
-        = args.size() >= 4 && args.at(2) == QLatin1String("--preview") ? args.at(3) : QString();
-
     const std::vector<Picture> pictures {
         {"dv", {20, 16}, Depth::Colours16, drawDv},
         {"config", {20, 16}, Depth::Colours16, drawConfig},
@@ -703,7 +692,7 @@ int main(int argc, char **argv)
                 + QStringLiteral(".png");
             if (!image.save(out + QLatin1Char('/') + name)) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
-                return 1;
+                return false;
             }
             report << name << ' ' << image.width() << 'x' << image.height() << ' '
                    << colourCount(image) << " colours\n";
@@ -735,7 +724,7 @@ int main(int argc, char **argv)
             y += shown.height() + 8;
         }
         p.end();
-        page.save(preview);
+        return page.save(preview);
     }
-    return 0;
+    return true;
 }

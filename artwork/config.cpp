@@ -1,13 +1,12 @@
 // Draws the Dovrane configuration tool's pictures and the Halvane vendor logo, each at its
 // natural size and at twice that size (the "@2x" file), reduced to the colour depth the dialogs
 // were designed for: 256 colours for logos, the 16 VGA colours for the icon and the swatches.
-//
-//   draw_artwork <config artwork folder> <platform resources folder>
+#include "artwork.h"
+
 #include <QColor>
 #include <QDir>
 #include <QFont>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 #include <QLinearGradient>
@@ -101,7 +100,7 @@ QImage to256(const QImage &source)
         QHash<QRgb, int> reduced;
         for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
             const QRgb c = it.key();
-            ++reduced[qRgb(qRed(c) & 0xf8 | 4, qGreen(c) & 0xf8 | 4, qBlue(c) & 0xf8 | 4)]
+            ++reduced[qRgb((qRed(c) & 0xf8) | 4, (qGreen(c) & 0xf8) | 4, (qBlue(c) & 0xf8) | 4)]
                 += it.value() - 1;
         }
         QList<std::pair<int, QRgb>> byCount;
@@ -326,15 +325,9 @@ int colourBars(int x, int)
 
 } // namespace
 
-int main(int argc, char **argv)
+bool drawConfigArtwork(const QString &folder)
 {
-    QGuiApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: draw_artwork <config artwork folder> <platform resources>\n");
-        return 2;
-    }
-    const QDir config(QString::fromLocal8Bit(argv[1]));
-    const QDir platform(QString::fromLocal8Bit(argv[2]));
+    const QDir config(folder);
     bool ok = true;
     for (int scale : {1, 2}) {
         const QString suffix = scale == 1 ? ".png" : "@2x.png";
@@ -345,7 +338,7 @@ int main(int argc, char **argv)
         ok &= save(swatch(scale, blackAndWhite), config.filePath("bw" + suffix));
         ok &= save(swatch(scale, greys), config.filePath("grey" + suffix));
         ok &= save(swatch(scale, colourBars), config.filePath("colour" + suffix));
-        ok &= save(to256(paint(126, 51, scale, vendorLogo)), platform.filePath("vendor" + suffix));
+        ok &= save(to256(paint(126, 51, scale, vendorLogo)), config.filePath("vendor" + suffix));
     }
-    return ok ? 0 : 1;
+    return ok;
 }
