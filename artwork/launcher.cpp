@@ -6,13 +6,11 @@
 // antialiasing in the suite's 16-colour palette, so every edge sits on a pixel; the 256-colour
 // ones are reduced to at most 256 colours; the 24-bit ones are stored without alpha. The @2x
 // versions keep full colour and smooth edges.
-//
-// Usage: launcher-artwork OUTPUT-FOLDER [--preview SHEET.png] [--hicolor THEME-FOLDER]
-//
-// --hicolor also writes the program's icon for the desktop's icon theme (themeicons.h).
+// The program's icon for the desktop's icon theme is drawn too, when a theme folder is given
+// (themeicons.h).
+#include "artwork.h"
 #include "themeicons.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -669,22 +667,8 @@ int colourCount(const QImage &image)
 
 } // namespace
 
-int main(int argc, char **argv)
+bool drawLauncherArtwork(const QString &out, const QString &preview, const QString &hicolor)
 {
-    QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        std::fprintf(stderr, "usage: launcher-artwork OUTPUT-FOLDER [--preview SHEET.png]\n");
-        return 2;
-    }
-    const QString out = args.at(1);
-    auto option = [&args](const char *name) {
-        const qsizetype at = args.indexOf(QLatin1String(name));
-        return at >= 2 && at + 1 < args.size() ? args.at(at + 1) : QString();
-    };
-    const QString preview = option("--preview");
-    const QString hicolor = option("--hicolor");
-
     const std::vector<Picture> pictures {
         {"dv", {20, 16}, Depth::Colours16, drawDv},
         {"config", {20, 16}, Depth::Colours16, drawConfig},
@@ -711,7 +695,7 @@ int main(int argc, char **argv)
                 + QStringLiteral(".png");
             if (!image.save(out + QLatin1Char('/') + name)) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
-                return 1;
+                return false;
             }
             report << name << ' ' << image.width() << 'x' << image.height() << ' '
                    << colourCount(image) << " colours\n";
@@ -730,7 +714,7 @@ int main(int argc, char **argv)
                     true);
             })) {
         std::fprintf(stderr, "cannot write the theme's icons in %s\n", qPrintable(hicolor));
-        return 1;
+        return false;
     }
 
     if (!preview.isEmpty()) {
@@ -756,7 +740,7 @@ int main(int argc, char **argv)
             y += shown.height() + 8;
         }
         p.end();
-        page.save(preview);
+        return page.save(preview);
     }
-    return 0;
+    return true;
 }

@@ -2,16 +2,14 @@
 // natural size and at twice that size (the "@2x" file), reduced to the colour depth the dialogs
 // were designed for: 256 colours for logos, the 16 VGA colours for the icon and the swatches.
 //
-//   draw_artwork <config artwork folder> <platform resources folder> [<icon theme folder>]
-//
 // With an icon theme folder it also writes the program's icon for the desktop (themeicons.h).
+#include "artwork.h"
 #include "themeicons.h"
 
 #include <QColor>
 #include <QDir>
 #include <QFont>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 #include <QLinearGradient>
@@ -105,7 +103,7 @@ QImage to256(const QImage &source)
         QHash<QRgb, int> reduced;
         for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
             const QRgb c = it.key();
-            ++reduced[qRgb(qRed(c) & 0xf8 | 4, qGreen(c) & 0xf8 | 4, qBlue(c) & 0xf8 | 4)]
+            ++reduced[qRgb((qRed(c) & 0xf8) | 4, (qGreen(c) & 0xf8) | 4, (qBlue(c) & 0xf8) | 4)]
                 += it.value() - 1;
         }
         QList<std::pair<int, QRgb>> byCount;
@@ -330,17 +328,9 @@ int colourBars(int x, int)
 
 } // namespace
 
-int main(int argc, char **argv)
+bool drawConfigArtwork(const QString &folder, const QString &hicolor)
 {
-    QGuiApplication app(argc, argv);
-    if (argc != 3 && argc != 4) {
-        std::fprintf(stderr,
-                     "usage: draw_artwork <config artwork folder> <platform resources> "
-                     "[<icon theme folder>]\n");
-        return 2;
-    }
-    const QDir config(QString::fromLocal8Bit(argv[1]));
-    const QDir platform(QString::fromLocal8Bit(argv[2]));
+    const QDir config(folder);
     bool ok = true;
     for (int scale : {1, 2}) {
         const QString suffix = scale == 1 ? ".png" : "@2x.png";
@@ -351,11 +341,11 @@ int main(int argc, char **argv)
         ok &= save(swatch(scale, blackAndWhite), config.filePath("bw" + suffix));
         ok &= save(swatch(scale, greys), config.filePath("grey" + suffix));
         ok &= save(swatch(scale, colourBars), config.filePath("colour" + suffix));
-        ok &= save(to256(paint(126, 51, scale, vendorLogo)), platform.filePath("vendor" + suffix));
+        ok &= save(to256(paint(126, 51, scale, vendorLogo)), config.filePath("vendor" + suffix));
     }
     // The theme's icon is the copier in the house colours, smooth at every size.
-    if (argc == 4)
-        ok &= themeicons::write(QString::fromLocal8Bit(argv[3]), "org.halvane.DovraneConfiguration",
+    if (!hicolor.isEmpty())
+        ok &= themeicons::write(hicolor, "org.halvane.DovraneConfiguration",
                                 [](QPainter &p, qreal side) { drawCopier(p, 0, 0, side, false); });
-    return ok ? 0 : 1;
+    return ok;
 }
