@@ -19,7 +19,7 @@ int main(int argc, char **argv)
     // What this program starts gets the platform the user had.
     platform::forgetPlatformChoice();
     QCoreApplication::setApplicationName(QStringLiteral("Dovrane Configuration"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("3.4.2.2c"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(DVCONF32_VERSION));
     QCoreApplication::setOrganizationName(QStringLiteral("Halvane Ltd"));
     config::InitConfigResources();
     App.setWindowIcon(QIcon(QStringLiteral(":/config/icon.png")));
@@ -27,7 +27,7 @@ int main(int argc, char **argv)
     int ExitCode = 0;
     try {
         config::DvConfStartUp();
-        App.setTitle(QStringLiteral("Dovrane Configuration 3.4.2.2c"));
+        App.setTitle(QStringLiteral("Dovrane Configuration " DVCONF32_VERSION));
         App.run();
     } catch (const std::exception &E) {
         // Only a write that fails while start-up stores its fallback resolutions gets here.

@@ -24,7 +24,7 @@ TCreditsForm::TCreditsForm()
     Panel1 = platform::createPanel(this, QStringLiteral("Panel1"), QRect(6, 8, 387, 193),
                                    QFrame::Panel, QFrame::Sunken);
     Image1 = platform::createPicture(Panel1, QStringLiteral("Image1"), QRect(8, 8, 129, 57),
-                                     QStringLiteral(":/platform/vendor.png"), QSize(126, 51));
+                                     QStringLiteral(":/config/vendor.png"), QSize(126, 51));
     ThanksMemo = platform::createMemo(
         Panel1, QStringLiteral("ThanksMemo"), QRect(8, 64, 369, 121),
         {

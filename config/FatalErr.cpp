@@ -33,7 +33,7 @@ TFatalErrorForm::TFatalErrorForm()
     Panel1 = platform::createPanel(this, QStringLiteral("Panel1"), QRect(8, 8, 249, 145),
                                    QFrame::Panel, QFrame::Sunken);
     Image1 = platform::createPicture(Panel1, QStringLiteral("Image1"), QRect(16, 16, 129, 49),
-                                     QStringLiteral(":/platform/vendor.png"), QSize(126, 51));
+                                     QStringLiteral(":/config/vendor.png"), QSize(126, 51));
     FatalErrLabel = platform::createLabel(Panel1, QStringLiteral("FatalErrLabel"), {16, 88},
                                           QStringLiteral("Fatal Error number: "), font());
     FatalErrNo = new QLineEdit(Panel1);

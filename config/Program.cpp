@@ -1,7 +1,6 @@
 #include "Program.h"
 
 #include "platform/application.h"
-#include "platform/resources.h"
 
 #include <QIcon>
 #include <QWidget>
@@ -21,7 +20,6 @@ std::function<void()> WelcomeHook;
 void InitConfigResources()
 {
     LoadArtwork();
-    platform::initResources();
 }
 
 void SetToolIcon(QWidget *Form)

@@ -12,7 +12,7 @@ int main(int argc, char **argv)
     // What this program starts gets the platform the user had.
     platform::forgetPlatformChoice();
     App.setApplicationName(QStringLiteral("Quixbar"));
-    App.setApplicationVersion(QStringLiteral("2.0.1.1"));
+    App.setApplicationVersion(QStringLiteral(QX32_VERSION));
     App.setOrganizationName(QStringLiteral("Halvane Ltd"));
     launcher::RunLauncher();
     return 0;

@@ -1,10 +1,10 @@
 // What the bar's buttons and the About and Credits boxes do.
 #include "launcher_fixture.h"
 
-#include "Qx01.h"
-#include "Qx02.h"
-#include "Qx03.h"
-#include "Qx04.h"
+#include "launcher/Qx01.h"
+#include "launcher/Qx02.h"
+#include "launcher/Qx03.h"
+#include "launcher/Qx04.h"
 
 #include "platform/application.h"
 #include "platform/shell.h"

@@ -3,8 +3,8 @@
 #include "launcher_fixture.h"
 #include "support/table.h"
 
-#include "Qx01.h"
-#include "Qx05.h"
+#include "launcher/Qx01.h"
+#include "launcher/Qx05.h"
 
 #include <QRect>
 

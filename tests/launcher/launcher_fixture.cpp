@@ -1,7 +1,7 @@
 #include "launcher_fixture.h"
 
-#include "Qx01.h"
-#include "Qx02.h"
+#include "launcher/Qx01.h"
+#include "launcher/Qx02.h"
 
 #include "platform/application.h"
 #include "platform/shell.h"

@@ -4,7 +4,7 @@
 #include "launcher_fixture.h"
 #include "support/table.h"
 
-#include "Qx01.h"
+#include "launcher/Qx01.h"
 
 #include "platform/application.h"
 

@@ -3,11 +3,11 @@
 #include "launcher_fixture.h"
 #include "support/table.h"
 
-#include "Qx01.h"
-#include "Qx02.h"
-#include "Qx03.h"
-#include "Qx04.h"
-#include "Qx05.h"
+#include "launcher/Qx01.h"
+#include "launcher/Qx02.h"
+#include "launcher/Qx03.h"
+#include "launcher/Qx04.h"
+#include "launcher/Qx05.h"
 
 #include "platform/application.h"
 #include "support/paths.h"
