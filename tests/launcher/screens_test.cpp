@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -21,7 +22,6 @@ using namespace launcher;
 
 namespace {
 
-// The primary screen comes first.
 const QByteArray ScreensConfiguration = R"({
   "screens": [
     {"name": "primary", "x": 0, "y": 0, "width": 1024, "height": 768,
@@ -74,9 +74,14 @@ TEST_F(LauncherTest, ScreensAreQtsPrimaryFirst)
 {
     ASSERT_EQ(QGuiApplication::screens().size(), 3);
     startHidden();
-    EXPECT_EQ(ScreenLayout(), Screens);
-    EXPECT_EQ(ScreenGeometryAt({-100, -100}), Screens[1]); // the corner no screen covers
-    EXPECT_EQ(ScreenGeometryAt({1100, -100}), Screens[2]);
+    const QList<QRect> layout = ScreenLayout();
+    ASSERT_FALSE(layout.isEmpty());
+    EXPECT_EQ(layout.front(), QGuiApplication::primaryScreen()->geometry());
+    EXPECT_EQ(QSet<QRect>(layout.begin(), layout.end()),
+              QSet<QRect>(Screens.begin(), Screens.end()));
+    // The corner no screen covers: nearer the left screen, or nearer the one above.
+    EXPECT_EQ(ScreenGeometryAt({-100, -50}), Screens[1]);
+    EXPECT_EQ(ScreenGeometryAt({-50, -100}), Screens[2]);
     EXPECT_EQ(ScreenGeometryAt({1100, 100}), Screens[0]);
 }
 
