@@ -319,7 +319,7 @@ void TDvConfForm::AboutBitBtnClick()
     AboutBox->AboutVersionField->setCaption(
         platform::escapeAccessKeys(QStringLiteral("Dovrane Configuration ") + VersionNo));
     AboutBox->centerOnScreen();
-    platform::Application::instance()->showModal(AboutBox);
+    platform::Application::instance()->showModal(AboutBox, this);
 }
 
 void TDvConfForm::Button1Click()

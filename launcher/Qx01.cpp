@@ -297,7 +297,7 @@ void TQuixbarForm::HelpButtonClick()
 
 void TQuixbarForm::AboutButtonClick()
 {
-    platform::Application::instance()->showModal(AboutBox);
+    platform::Application::instance()->showModal(AboutBox, QuixbarForm);
 }
 
 void TQuixbarForm::ExitButtonClick()

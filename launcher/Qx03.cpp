@@ -108,7 +108,7 @@ void TAboutBox::AboutOKButtonClick()
 
 void TAboutBox::AuthorButtonClick()
 {
-    platform::Application::instance()->showModal(CreditsForm);
+    platform::Application::instance()->showModal(CreditsForm, AboutBox);
     AboutOKButton->setFocus();
 }
 

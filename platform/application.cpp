@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QWidget>
+#include <QWindow>
 
 #include <exception>
 
@@ -147,8 +148,28 @@ void Application::takeTerminate(quint64 generation)
     }
 }
 
-int Application::showModal(QWidget *form)
+namespace {
+
+// Makes a window transient for the window it blocks, for window managers. A window that has a
+// parent widget is transient for that already.
+void attachToOwner(QWidget *form, QWidget *owner)
 {
+    QWidget *ownerWindow = owner ? owner->window() : QApplication::activeModalWidget();
+    if (!ownerWindow)
+        ownerWindow = QApplication::activeWindow();
+    if (!form->isWindow() || form->parentWidget() || !ownerWindow || ownerWindow == form
+        || !ownerWindow->isVisible())
+        return;
+    form->winId();
+    ownerWindow->winId();
+    form->windowHandle()->setTransientParent(ownerWindow->windowHandle());
+}
+
+} // namespace
+
+int Application::showModal(QWidget *form, QWidget *owner)
+{
+    attachToOwner(form, owner);
     auto *dialog = qobject_cast<QDialog *>(form);
     if (dialog)
         dialog->setResult(mrNone);
