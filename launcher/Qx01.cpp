@@ -297,6 +297,8 @@ void TQuixbarForm::HelpButtonClick()
 
 void TQuixbarForm::AboutButtonClick()
 {
+    // Centred each time: the screens may have changed since the box was made.
+    AboutBox->centerOnScreen();
     platform::Application::instance()->showModal(AboutBox, QuixbarForm);
 }
 

@@ -108,6 +108,7 @@ void TAboutBox::AboutOKButtonClick()
 
 void TAboutBox::AuthorButtonClick()
 {
+    CreditsForm->centerOnScreen();
     platform::Application::instance()->showModal(CreditsForm, AboutBox);
     AboutOKButton->setFocus();
 }

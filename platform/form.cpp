@@ -148,10 +148,13 @@ void setHint(QWidget *widget, const QString &hint)
 {
     widget->setProperty(HintProperty, hint);
     // Rich text that says the plain text: a tooltip that merely looked like markup would
-    // otherwise be taken as markup. Pre keeps runs of blanks as they are, as the hint's file has
-    // them; a hint is one short line, so it loses no wrapping.
+    // otherwise be taken as markup. Pre-wrap keeps runs of blanks and line breaks as the hint's
+    // file has them, and still wraps a long hint at the tooltip's width.
     widget->setToolTip(hint.isEmpty() ? QString()
-                                      : Qt::convertFromPlainText(hint, Qt::WhiteSpacePre));
+                                      : QStringLiteral("<p style=\"white-space:pre-wrap\">")
+                               + hint.toHtmlEscaped() + QStringLiteral("</p>"));
+    // A screen reader says the hint itself, not the tooltip's markup.
+    widget->setAccessibleDescription(hint);
 }
 
 QString hint(const QWidget *widget)

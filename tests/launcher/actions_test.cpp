@@ -10,8 +10,10 @@
 #include "platform/shell.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolTip>
 
@@ -132,6 +134,35 @@ TEST_F(LauncherTest, AboutWithoutIdentityFile)
     EXPECT_EQ(AboutBox->AboutUserField->text(), QStringLiteral("Unknown"));
     EXPECT_EQ(AboutBox->AboutCompanyField->text(), QStringLiteral("Unknown"));
     EXPECT_EQ(AboutBox->AboutVersionField->text(), QString());
+}
+
+// The About and Credits boxes are centred each time they are shown, not once when made: a box
+// placed where no screen is any more (screens changed) still comes up in sight.
+TEST_F(LauncherTest, AboutAndCreditsAreCentredEachTimeTheyShow)
+{
+    start();
+    AboutBox->move(5000, 5000);
+    CreditsForm->move(-4000, 3000);
+    QPoint aboutAt, creditsAt;
+    whenIdle([&] {
+        aboutAt = AboutBox->pos();
+        whenIdle([&] {
+            creditsAt = CreditsForm->pos();
+            whenIdle([] { click(AboutBox->AboutOKButton); });
+            click(CreditsForm->OKButton);
+        });
+        click(AboutBox->AuthorButton);
+    });
+    click(QuixbarForm->AboutButton);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(QRect(aboutAt, AboutBox->size())))
+        << aboutAt.x() << "," << aboutAt.y();
+    EXPECT_TRUE(screen.contains(QRect(creditsAt, CreditsForm->size())))
+        << creditsAt.x() << "," << creditsAt.y();
+    AboutBox->centerOnScreen();
+    CreditsForm->centerOnScreen();
+    EXPECT_EQ(aboutAt, AboutBox->pos());
+    EXPECT_EQ(creditsAt, CreditsForm->pos());
 }
 
 // The Credits button shows no hint, not even the box's own, which its OK button does show.
