@@ -14,6 +14,7 @@
 #include <QHelpEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
 
@@ -170,15 +171,19 @@ TEST_F(LauncherTest, CreditsButtonShowsNoHint)
 {
     startHidden();
     AboutBox->show();
+    // The text the tip shows, or nothing when none comes up.
     const auto askHint = [](QWidget *control) {
         QHelpEvent ask(QEvent::ToolTip, QPoint(5, 5), control->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(control, &ask);
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
+        if (!QToolTip::isVisible())
+            return QString();
+        QTextDocument shown;
+        shown.setHtml(QToolTip::text());
+        return shown.toPlainText();
     };
     // Asked first: a tip once shown fades out slowly.
     EXPECT_EQ(askHint(AboutBox->AuthorButton), QString());
-    EXPECT_EQ(askHint(AboutBox->AboutOKButton),
-              Qt::convertFromPlainText(QStringLiteral("Problem"), Qt::WhiteSpaceNormal));
+    EXPECT_EQ(askHint(AboutBox->AboutOKButton), QStringLiteral("Problem"));
     QToolTip::hideText();
 }
 

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <optional>
@@ -298,8 +299,9 @@ TEST_F(LauncherTest, MarkupInTextsShowsLiterally)
     writeLanguageFile("[eng]\nHint.AboutButton=<b>bold</b>\nCaption.AboutUserLabel=<i>&User</i>\n"
                       "Caption.AboutForm=<b>Title</b> & more\n");
     startHidden();
-    EXPECT_EQ(QuixbarForm->AboutButton->toolTip(),
-              Qt::convertFromPlainText(QStringLiteral("<b>bold</b>"), Qt::WhiteSpaceNormal));
+    QTextDocument tip;
+    tip.setHtml(QuixbarForm->AboutButton->toolTip());
+    EXPECT_EQ(tip.toPlainText(), QStringLiteral("<b>bold</b>"));
     EXPECT_TRUE(QuixbarForm->AboutButton->toolTip().contains(QStringLiteral("&lt;b&gt;")));
     EXPECT_EQ(AboutBox->AboutUserLabel->textFormat(), Qt::PlainText);
     EXPECT_EQ(AboutBox->AboutUserLabel->text(), QStringLiteral("<i>User</i>"));
