@@ -193,7 +193,8 @@ int Application::showModal(QWidget *form, QWidget *owner)
             QEventLoop *loop = nullptr;
             bool eventFilter(QObject * /*watched*/, QEvent *event) override
             {
-                if (event->type() == QEvent::Hide)
+                // A window manager's minimising hides it too (spontaneously); that is no end.
+                if (event->type() == QEvent::Hide && !event->spontaneous())
                     loop->exit(0);
                 return false;
             }

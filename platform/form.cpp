@@ -7,6 +7,7 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTimer>
 
 namespace platform {
 
@@ -59,7 +60,25 @@ void Form::centerOnScreen()
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    // Moving a window places its frame; before it has one, its frame is the window itself.
+    const QSize outer = frameGeometry().size();
+    move(area.x() + (area.width() - outer.width()) / 2,
+         area.y() + (area.height() - outer.height()) / 2);
+    m_centreWhenFramed = !isVisible();
+}
+
+void Form::centreOnceFramed(int triesLeft)
+{
+    if (!m_centreWhenFramed || !isVisible())
+        return;
+    if (frameGeometry() != geometry()) {
+        centerOnScreen();
+        m_centreWhenFramed = false;
+    } else if (triesLeft > 0) {
+        QTimer::singleShot(10, this, [this, triesLeft] { centreOnceFramed(triesLeft - 1); });
+    } else {
+        m_centreWhenFramed = false; // no window manager frames it
+    }
 }
 
 void Form::setModalResult(int result)
@@ -76,6 +95,23 @@ void Form::showEvent(QShowEvent *event)
     // the form's show handler is for becoming visible, as show() makes it.
     if (!event->spontaneous())
         Q_EMIT shown();
+    centreOnceFramed(30);
+}
+
+void Form::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A modal form cannot be minimised away from the window it blocks: some window managers
+    // offer it anyway (openbox does for every dialog), and the program would then wait for a
+    // form nobody can see. It comes straight back.
+    if (event->type() == QEvent::WindowStateChange && isModal()
+        && windowState().testFlag(Qt::WindowMinimized))
+        QTimer::singleShot(0, this, [this] {
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            show();
+            raise();
+            activateWindow();
+        });
 }
 
 void Form::closeEvent(QCloseEvent *event)

@@ -125,6 +125,45 @@ Xvfb::~Xvfb()
     }
 }
 
+WindowManager::WindowManager(const Xvfb &x)
+    : m_process(std::make_unique<QProcess>())
+{
+    m_process->setProcessEnvironment(x.environment());
+    m_process->setProcessChannelMode(QProcess::MergedChannels);
+    m_process->setStandardOutputFile(QProcess::nullDevice());
+    m_process->setChildProcessModifier([] { ::setpgid(0, 0); });
+    m_process->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!m_process->waitForStarted(ToolTimeoutMs)) {
+        m_error = QStringLiteral("openbox did not start: ") + m_process->errorString();
+        return;
+    }
+    // A window manager names itself on the root window once it manages the screen.
+    const bool ready = pollUntil(
+        [&] {
+            const auto check
+                = x.runTool(QStringLiteral("xprop"),
+                            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+            return (check && check->contains("window id"))
+                || m_process->state() != QProcess::Running;
+        },
+        15s);
+    if (!ready || m_process->state() != QProcess::Running)
+        m_error = QStringLiteral("openbox did not take the screen");
+}
+
+WindowManager::~WindowManager()
+{
+    if (m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished(ToolTimeoutMs);
+    }
+}
+
+bool WindowManager::isRunning() const
+{
+    return m_error.isEmpty() && m_process->state() == QProcess::Running;
+}
+
 bool Xvfb::isRunning() const
 {
     return !m_display.isEmpty() && m_server->state() == QProcess::Running;

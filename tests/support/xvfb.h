@@ -119,6 +119,25 @@ private:
     QString m_error;
 };
 
+// A real window manager, openbox, on an Xvfb: it decorates, places, stacks and minimises windows
+// as a desktop does, which a bare X server never does. Ready once it has claimed the screen;
+// killed on destruction.
+class WindowManager
+{
+public:
+    explicit WindowManager(const Xvfb &x);
+    ~WindowManager();
+    WindowManager(const WindowManager &) = delete;
+    WindowManager &operator=(const WindowManager &) = delete;
+
+    bool isRunning() const;
+    QString errorString() const { return m_error; }
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    QString m_error;
+};
+
 // One real program started on an Xvfb: its own process group, its standard output and error
 // collected in a file, killed (with every process of its group) on destruction. When the running
 // test has failed by then, the destructor first keeps a screen shot in the temporary folder and
