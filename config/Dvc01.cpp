@@ -6,6 +6,7 @@
 #include "Message.h"
 #include "Program.h"
 #include "Welcome.h"
+#include "platform/accessible.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/profile.h"
@@ -136,6 +137,8 @@ void TDvConfForm::CreateResolutionControls()
         Spins[I]->setObjectName(QString::fromLatin1(R.Spin));
         Spins[I]->setGeometry(208, 21 + Top, 57, 26);
         Spins[I]->setRange(MinDpi, MaxDpi);
+        Labels[I]->setBuddy(Spins[I]);
+        platform::setAccessibleLabel(Spins[I], Labels[I]->caption());
         Frames[I]
             = platform::createPanel(DpiBox, QString::fromLatin1(R.Panel),
                                     QRect(8, 24 + Top, 50, 23), QFrame::Panel, QFrame::Sunken);
@@ -179,6 +182,16 @@ void TDvConfForm::CreatePaperControls()
         List->setGeometry(48, 18 + 27 * (N - 1), 225, 24);
         List->setFont(platform::arialFont(13));
         platform::setBlackText(List);
+        // Its current item is what it shows; its place is what a listener needs to hear. Screen
+        // readers on Linux take a list's name from its current item and its label from the
+        // label it is the buddy of, so it gets a label of no size, which nobody sees.
+        const QString Place = QStringLiteral("Paper size %1").arg(N);
+        List->setAccessibleName(Place);
+        auto *Name = new QLabel(Place, Panel6);
+        Name->setObjectName(QStringLiteral("PaperSizeLabel") + QString::number(N));
+        Name->setGeometry(0, 0, 0, 0);
+        Name->setBuddy(List);
+        SizeGroup->button(N - 1)->setAccessibleName(QStringLiteral("Default paper size %1").arg(N));
         Lists[N - 1] = List;
     }
     ComboBox2 = Lists[0];

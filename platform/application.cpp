@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "accessible.h"
 #include "form.h"
 #include "scanner.h"
 #include "shell.h"
@@ -45,6 +46,7 @@ Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     s_instance = this;
+    installAccessibility();
     // The suite decides itself when it ends: hiding or closing a secondary form never does.
     setQuitOnLastWindowClosed(false);
 }

@@ -1,5 +1,8 @@
 #include "form.h"
 
+#include "accessible.h"
+
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
@@ -139,6 +142,9 @@ void Label::setCaption(const QString &caption)
     m_caption = caption;
     setText(stripAccessKeys(caption));
     fitCaption();
+    // The control the label goes with is known by the label's caption, in every language.
+    if (buddy())
+        setAccessibleLabel(buddy(), caption);
 }
 
 void Label::setAutoSize(bool on)
@@ -189,8 +195,12 @@ void setHint(QWidget *widget, const QString &hint)
     widget->setToolTip(hint.isEmpty() ? QString()
                                       : QStringLiteral("<p style=\"white-space:pre-wrap\">")
                                + hint.toHtmlEscaped() + QStringLiteral("</p>"));
-    // A screen reader says the hint itself, not the tooltip's markup.
+    // A screen reader says the hint itself, not the tooltip's markup; a button that shows only a
+    // picture is known by its hint.
     widget->setAccessibleDescription(hint);
+    if (const auto *button = qobject_cast<QAbstractButton *>(widget);
+        button && button->text().isEmpty())
+        widget->setAccessibleName(hint);
 }
 
 QString hint(const QWidget *widget)

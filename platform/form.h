@@ -74,6 +74,7 @@ public:
     explicit Label(QWidget *parent = nullptr);
     explicit Label(const QString &caption, QWidget *parent = nullptr);
 
+    // Sets the caption; a buddy control takes it as its name for screen readers.
     void setCaption(const QString &caption);
     QString caption() const { return m_caption; }
 

@@ -120,6 +120,7 @@ public:
         auto *sourcesLabel = new QLabel(QStringLiteral("&Sources:"), this);
         m_list = new QTreeWidget(this);
         m_list->setObjectName(QStringLiteral("SourceList"));
+        m_list->setAccessibleName(QStringLiteral("Sources"));
         m_list->setHeaderLabels(
             {QStringLiteral("Vendor"), QStringLiteral("Model"), QStringLiteral("Device")});
         m_list->setRootIsDecorated(false);

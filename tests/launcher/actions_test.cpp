@@ -1,5 +1,6 @@
 // What the bar's buttons and the About and Credits boxes do.
 #include "launcher_fixture.h"
+#include "platform/speedbutton.h"
 
 #include "launcher/Qx01.h"
 #include "launcher/Qx02.h"
@@ -9,6 +10,7 @@
 #include "platform/application.h"
 #include "platform/shell.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHelpEvent>
@@ -240,4 +242,26 @@ TEST_F(LauncherTest, AboutLabelsFitTheirTranslatedCaptions)
     EXPECT_EQ(AboutBox->AboutVersionNoLabel->text(), QStringLiteral("Version of the launcher"));
     EXPECT_EQ(AboutBox->AboutUserField->text(), QStringLiteral("Ann & Bob Lee-Smithington"));
     AboutBox->hide();
+}
+
+// Every bar button is named after its hint for screen readers, and described by it as plain
+// text; the bar is a window, its About box a dialog.
+TEST_F(LauncherTest, BarButtonsAreNamedForScreenReaders)
+{
+    writeWinIni(productSections(true, true, true, true));
+    startHidden();
+    for (platform::SpeedButton *button :
+         {QuixbarForm->QBarBtn, QuixbarForm->DVButton, QuixbarForm->ConfigButton,
+          QuixbarForm->OCRButton, QuixbarForm->CabinetButton, QuixbarForm->PhoneButton,
+          QuixbarForm->HelpButton, QuixbarForm->AboutButton, QuixbarForm->ExitButton}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->role(), QAccessible::Button);
+        EXPECT_FALSE(platform::hint(button).isEmpty());
+        EXPECT_EQ(iface->text(QAccessible::Name), platform::hint(button));
+        EXPECT_EQ(iface->text(QAccessible::Description), platform::hint(button));
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(QuixbarForm)->role(), QAccessible::Window);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(AboutBox)->role(), QAccessible::Dialog);
 }
