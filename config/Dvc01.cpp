@@ -184,12 +184,14 @@ void TDvConfForm::CreatePaperControls()
         platform::setBlackText(List);
         // Its current item is what it shows; its place is what a listener needs to hear. Screen
         // readers on Linux take a list's name from its current item and its label from the
-        // label it is the buddy of, so it gets a label of no size, which nobody sees.
+        // label it is the buddy of, so it gets a label that lies hidden under it: one of no size
+        // would not reach them.
         const QString Place = QStringLiteral("Paper size %1").arg(N);
         List->setAccessibleName(Place);
         auto *Name = new QLabel(Place, Panel6);
         Name->setObjectName(QStringLiteral("PaperSizeLabel") + QString::number(N));
-        Name->setGeometry(0, 0, 0, 0);
+        Name->setGeometry(List->x(), List->y(), 1, 1);
+        Name->lower();
         Name->setBuddy(List);
         SizeGroup->button(N - 1)->setAccessibleName(QStringLiteral("Default paper size %1").arg(N));
         Lists[N - 1] = List;
