@@ -64,6 +64,8 @@ private:
 class Label : public QLabel
 {
     Q_OBJECT
+    Q_PROPERTY(QString caption READ caption WRITE setCaption)
+    Q_PROPERTY(bool autoSize READ autoSize WRITE setAutoSize)
 public:
     explicit Label(QWidget *parent = nullptr);
     explicit Label(const QString &caption, QWidget *parent = nullptr);
