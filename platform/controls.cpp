@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace platform {
@@ -104,20 +103,6 @@ QLabel *createPicture(QWidget *parent, const QString &name, const QRect &geometr
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     picture->setPixmap(loadPicture(file, naturalSize));
     return picture;
-}
-
-QPlainTextEdit *createMemo(QWidget *parent, const QString &name, const QRect &geometry,
-                           const QStringList &lines, const QFont &font)
-{
-    auto *memo = new QPlainTextEdit(parent);
-    memo->setObjectName(name);
-    memo->setGeometry(geometry);
-    memo->setReadOnly(true);
-    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    memo->setFont(font);
-    memo->setPlainText(lines.join(QLatin1Char('\n')));
-    return memo;
 }
 
 QPixmap loadPicture(const QString &path, const QSize &logicalSize)

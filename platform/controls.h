@@ -6,11 +6,9 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
-#include <QStringList>
 
 class QLabel;
 class QPixmap;
-class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
@@ -51,9 +49,6 @@ QPushButton *createButton(QWidget *parent, const QString &name, const QRect &geo
 // of the control.
 QLabel *createPicture(QWidget *parent, const QString &name, const QRect &geometry,
                       const QString &file, const QSize &naturalSize);
-// A read-only text of several lines, wrapped at the control's width, with a vertical scroll bar.
-QPlainTextEdit *createMemo(QWidget *parent, const QString &name, const QRect &geometry,
-                           const QStringList &lines, const QFont &font);
 
 // Loads a picture that must show at logicalSize (in device-independent pixels) whatever the
 // file holds. (QIcon picks an "@2x" file only for the ratio the application had when the icon was
