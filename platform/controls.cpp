@@ -1,13 +1,10 @@
 #include "controls.h"
 
-#include "form.h"
-
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPalette>
 #include <QPixmap>
-#include <QPushButton>
 
 namespace platform {
 
@@ -70,28 +67,6 @@ QFrame *createPanel(QWidget *parent, const QString &name, const QRect &geometry,
     panel->setFrameShadow(shadow);
     panel->setGeometry(geometry);
     return panel;
-}
-
-Label *createLabel(QWidget *parent, const QString &name, QPoint position, const QString &caption,
-                   const QFont &font)
-{
-    auto *label = new Label(parent);
-    label->setObjectName(name);
-    label->setFont(font);
-    label->move(position);
-    label->setAutoSize(true);
-    label->setCaption(caption);
-    return label;
-}
-
-QPushButton *createButton(QWidget *parent, const QString &name, const QRect &geometry,
-                          const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    return button;
 }
 
 QLabel *createPicture(QWidget *parent, const QString &name, const QRect &geometry,

@@ -17,6 +17,7 @@ namespace platform {
 class RadioGroup : public QGroupBox
 {
     Q_OBJECT
+    Q_PROPERTY(QStringList items READ items WRITE setItems)
 public:
     explicit RadioGroup(QWidget *parent = nullptr);
 
