@@ -1,7 +1,10 @@
 // Draws the Dovrane configuration tool's pictures and the Halvane vendor logo, each at its
 // natural size and at twice that size (the "@2x" file), reduced to the colour depth the dialogs
 // were designed for: 256 colours for logos, the 16 VGA colours for the icon and the swatches.
+//
+// With an icon theme folder it also writes the program's icon for the desktop (themeicons.h).
 #include "artwork.h"
+#include "themeicons.h"
 
 #include <QColor>
 #include <QDir>
@@ -325,7 +328,7 @@ int colourBars(int x, int)
 
 } // namespace
 
-bool drawConfigArtwork(const QString &folder)
+bool drawConfigArtwork(const QString &folder, const QString &hicolor)
 {
     const QDir config(folder);
     bool ok = true;
@@ -340,5 +343,9 @@ bool drawConfigArtwork(const QString &folder)
         ok &= save(swatch(scale, colourBars), config.filePath("colour" + suffix));
         ok &= save(to256(paint(126, 51, scale, vendorLogo)), config.filePath("vendor" + suffix));
     }
+    // The theme's icon is the copier in the house colours, smooth at every size.
+    if (!hicolor.isEmpty())
+        ok &= themeicons::write(hicolor, "org.halvane.DovraneConfiguration",
+                                [](QPainter &p, qreal side) { drawCopier(p, 0, 0, side, false); });
     return ok;
 }

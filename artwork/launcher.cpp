@@ -6,7 +6,10 @@
 // antialiasing in the suite's 16-colour palette, so every edge sits on a pixel; the 256-colour
 // ones are reduced to at most 256 colours; the 24-bit ones are stored without alpha. The @2x
 // versions keep full colour and smooth edges.
+// The program's icon for the desktop's icon theme is drawn too, when a theme folder is given
+// (themeicons.h).
 #include "artwork.h"
+#include "themeicons.h"
 
 #include <QImage>
 #include <QPainter>
@@ -664,7 +667,7 @@ int colourCount(const QImage &image)
 
 } // namespace
 
-bool drawLauncherArtwork(const QString &out, const QString &preview)
+bool drawLauncherArtwork(const QString &out, const QString &preview, const QString &hicolor)
 {
     const std::vector<Picture> pictures {
         {"dv", {20, 16}, Depth::Colours16, drawDv},
@@ -699,6 +702,19 @@ bool drawLauncherArtwork(const QString &out, const QString &preview)
             if (!preview.isEmpty())
                 sheet.push_back(image.convertToFormat(QImage::Format_ARGB32));
         }
+    }
+
+    // The theme's icon is the emblem smooth at every size, inset like the theme's other icons.
+    if (!hicolor.isEmpty()
+        && !themeicons::write(
+            hicolor, QStringLiteral("org.halvane.Quixbar"), [](QPainter &p, qreal side) {
+                drawEmblem(
+                    p,
+                    QRectF(0, 0, side, side).adjusted(side / 32, side / 32, -side / 32, -side / 32),
+                    true);
+            })) {
+        std::fprintf(stderr, "cannot write the theme's icons in %s\n", qPrintable(hicolor));
+        return false;
     }
 
     if (!preview.isEmpty()) {

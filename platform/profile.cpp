@@ -1,346 +1,30 @@
 #include "platform/profile.h"
 
+#include "platform/inisyntax.h"
+#include "platform/settingtext.h"
+
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
+#include <chrono>
 #include <optional>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Reading and writing one entry of an INI file.
-//
-// Files are bytes. One parsing function, IniText::parseLine(), tells what a line is and where the
-// next one starts; reading and writing both walk the file with it. Lines it cannot make sense of
-// are kept as they are and otherwise ignored, so no file content ever makes a read fail.
-//
-// Every write takes an exclusive lock on the folder that holds the file (flock on a descriptor of
-// the folder: it needs no lock file of its own and stays valid across the rename that replaces the
-// file), reads the file afresh, changes one line, writes the new contents to a temporary file
-// beside it, flushes it and renames it over the old one. Readers take the same lock shared, so they
-// see the file before or after a write, never during one.
-
 namespace platform {
 namespace {
-
-constexpr char Bom[] = "\xEF\xBB\xBF";
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\v';
-}
-
-QByteArrayView trimmed(QByteArrayView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
-    return text.sliced(begin, end - begin);
-}
-
-// One outer pair of matching quotes is not part of a value.
-QByteArrayView unquoted(QByteArrayView text)
-{
-    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'')
-        && text.back() == text.front())
-        return text.sliced(1, text.size() - 2);
-    return text;
-}
-
-// Eight bytes at a time: names are compared once per line of a section that is read.
-bool isAscii(QByteArrayView text)
-{
-    qsizetype i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        quint64 word;
-        std::memcpy(&word, text.data() + i, sizeof word);
-        if (word & 0x8080808080808080ULL)
-            return false;
-    }
-    for (; i < text.size(); ++i) {
-        if (static_cast<unsigned char>(text[i]) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
-char asciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
-// Section and key names match without regard to letter case. Plain ASCII names, by far the
-// common case, are compared byte by byte; names with other characters are compared as text.
-bool sameName(QByteArrayView a, QByteArrayView b)
-{
-    if (a.size() == b.size()) {
-        bool equal = true;
-        for (qsizetype i = 0; i < a.size() && equal; ++i)
-            equal = asciiLower(a[i]) == asciiLower(b[i]);
-        if (equal)
-            return true;
-        if (isAscii(a) && isAscii(b))
-            return false;
-    } else if (isAscii(a.size() > b.size() ? a : b)) {
-        // Every other character takes two bytes or more, so of two names that match as text
-        // and differ in length, the longer one holds such a character.
-        return false;
-    }
-    return decodeSettingText(a).compare(decodeSettingText(b), Qt::CaseInsensitive) == 0;
-}
-
-struct IniLine
-{
-    enum Kind { Other, Section, Entry };
-    Kind kind = Other;
-    qsizetype begin = 0; // first byte of the line
-    qsizetype end = 0; // one past its last byte, before the line ending
-    qsizetype next = 0; // first byte of the next line
-    QByteArrayView name; // section name or key, trimmed
-    qsizetype valueBegin = 0; // for an entry: the byte after its first "="
-};
-
-// The line ending a line finishes with: CR LF, LF or CR alone. Empty for an unterminated last line.
-QByteArrayView lineEnding(QByteArrayView text, const IniLine &line)
-{
-    return text.sliced(line.end, line.next - line.end);
-}
-
-// A file's bytes as lines. Lines end at CR LF, LF or CR alone; a byte-order mark at the very start
-// is no part of the first line.
-class IniText
-{
-public:
-    explicit IniText(QByteArrayView text)
-        : m_text(text)
-    { }
-    QByteArrayView bytes() const { return m_text; }
-    qsizetype size() const { return m_text.size(); }
-    qsizetype firstLine() const { return m_text.startsWith(QByteArrayView(Bom)) ? 3 : 0; }
-
-    // The parser: what the line starting at pos is, and where the next one starts.
-    IniLine parseLine(qsizetype pos)
-    {
-        const char *data = m_text.data();
-        IniLine line;
-        line.begin = pos;
-        line.end = std::min(m_cr.next(m_text, '\r', pos), m_lf.next(m_text, '\n', pos));
-        line.next = line.end;
-        if (line.next < size()) {
-            const bool crlf
-                = data[line.next] == '\r' && line.next + 1 < size() && data[line.next + 1] == '\n';
-            line.next += crlf ? 2 : 1;
-        }
-        qsizetype first = line.begin;
-        while (first < line.end && isBlank(data[first]))
-            ++first;
-        if (first == line.end || data[first] == ';')
-            return line; // blank or comment
-        if (data[first] == '[') {
-            const auto *close = static_cast<const char *>(
-                std::memchr(data + first + 1, ']', static_cast<size_t>(line.end - first - 1)));
-            if (close) {
-                line.kind = IniLine::Section;
-                line.name = trimmed(m_text.sliced(first + 1, close - data - first - 1));
-                return line;
-            }
-        }
-        const auto *equals = static_cast<const char *>(
-            std::memchr(data + first, '=', static_cast<size_t>(line.end - first)));
-        if (equals) {
-            line.kind = IniLine::Entry;
-            line.name = trimmed(m_text.sliced(first, equals - data - first));
-            line.valueBegin = equals - data + 1;
-        }
-        return line;
-    }
-
-    // Calls visit(line) for every line, in order, until visit returns false.
-    template<typename Visit> void forEachLine(Visit visit)
-    {
-        for (qsizetype pos = firstLine(); pos < size();) {
-            const IniLine line = parseLine(pos);
-            if (!visit(line))
-                return;
-            pos = line.next;
-        }
-    }
-
-    // The start of the first line at or after pos (a line start) that may be a section header:
-    // its first non-blank byte is "[". Lets a read skip the sections it does not want quickly.
-    qsizetype nextHeaderCandidate(qsizetype pos) const
-    {
-        const char *data = m_text.data();
-        const qsizetype start = firstLine();
-        while (pos < size()) {
-            const auto *bracket = static_cast<const char *>(
-                std::memchr(data + pos, '[', static_cast<size_t>(size() - pos)));
-            if (!bracket)
-                break;
-            qsizetype lineStart = bracket - data;
-            while (lineStart > start && isBlank(data[lineStart - 1]))
-                --lineStart;
-            if (lineStart == start || data[lineStart - 1] == '\n' || data[lineStart - 1] == '\r')
-                return lineStart;
-            pos = bracket - data + 1;
-        }
-        return size();
-    }
-
-private:
-    // The next position of one byte, found with one memchr and reused until passed, so that a
-    // file without any CR costs one search for CR in all.
-    struct NextByte
-    {
-        qsizetype from = -1;
-        qsizetype at = -1;
-        qsizetype next(QByteArrayView text, char c, qsizetype pos)
-        {
-            if (pos < from || pos > at) {
-                const void *hit
-                    = std::memchr(text.data() + pos, c, static_cast<size_t>(text.size() - pos));
-                from = pos;
-                at = hit ? static_cast<const char *>(hit) - text.data() : text.size();
-            }
-            return at;
-        }
-    };
-
-    QByteArrayView m_text;
-    NextByte m_cr;
-    NextByte m_lf;
-};
-
-// An entry's value as a read gives it: up to a NUL, without the blanks at both ends and one
-// outer pair of quotes, and no longer than MaxProfileValue bytes. A cut never splits a UTF-8
-// character of a UTF-8 value, which would make the whole value read as Windows-1252.
-QByteArray entryValue(QByteArrayView text, const IniLine &line)
-{
-    QByteArrayView raw = text.sliced(line.valueBegin, line.end - line.valueBegin);
-    if (const qsizetype nul = raw.indexOf('\0'); nul >= 0)
-        raw = raw.first(nul);
-    QByteArrayView value = unquoted(trimmed(raw));
-    if (value.size() > MaxProfileValue) {
-        qsizetype cut = MaxProfileValue;
-        if (value.isValidUtf8()) {
-            while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80)
-                --cut;
-        }
-        value = value.first(cut);
-    }
-    return value.toByteArray();
-}
-
-std::optional<QByteArray> findValue(QByteArrayView text, QByteArrayView section, QByteArrayView key)
-{
-    const QByteArrayView wantedSection = trimmed(section);
-    const QByteArrayView wantedKey = trimmed(key);
-    IniText ini(text);
-    for (qsizetype pos = ini.firstLine(); (pos = ini.nextHeaderCandidate(pos)) < ini.size();) {
-        const IniLine header = ini.parseLine(pos);
-        pos = header.next;
-        if (header.kind != IniLine::Section || !sameName(header.name, wantedSection))
-            continue;
-        // Only the first section of a name counts.
-        while (pos < text.size()) {
-            const IniLine line = ini.parseLine(pos);
-            if (line.kind == IniLine::Section)
-                break;
-            if (line.kind == IniLine::Entry && sameName(line.name, wantedKey))
-                return entryValue(text, line);
-            pos = line.next;
-        }
-        break;
-    }
-    return std::nullopt;
-}
-
-// The file's contents with key=value stored in section, changing one line or adding one entry or
-// one section, and keeping every other byte.
-QByteArray withEntry(QByteArrayView text, QByteArrayView section, QByteArrayView key,
-                     QByteArrayView value)
-{
-    QByteArrayView eol;
-    bool inSection = false;
-    bool sectionFound = false;
-    std::optional<IniLine> replace;
-    IniLine insertAfter; // the last entry of the section, or its header
-    const QByteArrayView wantedSection = trimmed(section);
-    const QByteArrayView wantedKey = trimmed(key);
-    IniText(text).forEachLine([&](const IniLine &line) {
-        if (eol.isEmpty())
-            eol = lineEnding(text, line);
-        if (line.kind == IniLine::Section) {
-            if (inSection)
-                return false;
-            if (!sectionFound && sameName(line.name, wantedSection)) {
-                inSection = sectionFound = true;
-                insertAfter = line;
-            }
-        } else if (line.kind == IniLine::Entry && inSection) {
-            if (!replace && sameName(line.name, wantedKey)) {
-                replace = line;
-                return false;
-            }
-            insertAfter = line;
-        }
-        return true;
-    });
-    if (eol.isEmpty())
-        eol = "\n";
-
-    QByteArray out;
-    out.reserve(text.size() + section.size() + key.size() + value.size() + 8);
-    if (replace) {
-        out.append(text.first(replace->valueBegin));
-        out.append(value);
-        out.append(text.sliced(replace->end));
-    } else if (sectionFound) {
-        out.append(text.first(insertAfter.next));
-        if (insertAfter.next == insertAfter.end)
-            out.append(eol); // the last line of the file had no line ending
-        out.append(key).append('=').append(value).append(eol);
-        out.append(text.sliced(insertAfter.next));
-    } else {
-        out.append(text);
-        const bool emptyFile = text.isEmpty() || text == QByteArrayView(Bom);
-        if (!emptyFile && !text.endsWith('\n') && !text.endsWith('\r'))
-            out.append(eol);
-        out.append('[').append(section).append(']').append(eol);
-        out.append(key).append('=').append(value).append(eol);
-    }
-    return out;
-}
-
-// Names and values that would change the file's structure when written: a line break or NUL
-// anywhere, a section name with "]", a key with "=" or one that would read as a comment or a
-// section header.
-bool writable(QByteArrayView section, QByteArrayView key, QByteArrayView value)
-{
-    auto hasBreak = [](QByteArrayView text) {
-        return text.contains('\r') || text.contains('\n') || text.contains('\0');
-    };
-    if (hasBreak(section) || hasBreak(key) || hasBreak(value))
-        return false;
-    if (section.contains(']') || key.contains('='))
-        return false;
-    const QByteArrayView trimmedKey = trimmed(key);
-    return !(trimmedKey.startsWith(';') || trimmedKey.startsWith('['));
-}
-
-// --- Files -----------------------------------------------------------------------------------
 
 // A file descriptor that closes itself.
 class Fd
@@ -380,72 +64,24 @@ private:
     int m_fd = -1;
 };
 
+template<typename Call> auto retryOnIntr(Call call)
+{
+    decltype(call()) rc;
+    do {
+        rc = call();
+    } while (rc < 0 && errno == EINTR);
+    return rc;
+}
+
+Fd openAt(int dir, const QByteArray &name, int flags, mode_t mode = 0)
+{
+    return Fd(
+        retryOnIntr([&] { return ::openat(dir, name.constData(), flags | O_CLOEXEC, mode); }));
+}
+
 QByteArray encodedPath(const QString &path)
 {
     return QFile::encodeName(path);
-}
-
-Fd openPath(const QByteArray &path, int flags, mode_t mode = 0)
-{
-    int fd;
-    do {
-        fd = ::open(path.constData(), flags | O_CLOEXEC, mode);
-    } while (fd < 0 && errno == EINTR);
-    return Fd(fd);
-}
-
-bool lockFd(int fd, int operation)
-{
-    int rc;
-    do {
-        rc = ::flock(fd, operation);
-    } while (rc != 0 && errno == EINTR);
-    return rc == 0;
-}
-
-// The whole of a regular file. Under our lock no writer of ours changes it, so its size is what
-// there is to read; a file that some other program changes meanwhile is read as far as that size.
-bool readAll(int fd, QByteArray &out)
-{
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    out.resize(st.st_size);
-    qsizetype filled = 0;
-    while (filled < out.size()) {
-        const ssize_t n = ::read(fd, out.data() + filled, static_cast<size_t>(out.size() - filled));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        filled += n;
-    }
-    out.truncate(filled);
-    return true;
-}
-
-// Writes data into the file from byte from on; data's bytes before from are there already.
-bool writeAll(int fd, QByteArrayView data, qsizetype from = 0)
-{
-    qsizetype done = from;
-    while (done < data.size()) {
-        const ssize_t n = ::pwrite(fd, data.data() + done, static_cast<size_t>(data.size() - done),
-                                   static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
-bool isRegularFile(const QByteArray &path)
-{
-    struct stat st;
-    return ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool isBareName(const QString &name)
@@ -453,279 +89,736 @@ bool isBareName(const QString &name)
     return !name.contains(QLatin1Char('/'));
 }
 
-// The folder part of a path, "." for a name without one.
-QString folderOf(const QString &path)
+// The folder part of a path ("." for a name without one) and the name in it.
+std::pair<QByteArray, QByteArray> splitPath(const QByteArray &path)
 {
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype slash = path.lastIndexOf('/');
     if (slash < 0)
-        return QStringLiteral(".");
-    if (slash == 0)
-        return QStringLiteral("/");
-    return path.first(slash);
+        return {".", path};
+    return {slash == 0 ? QByteArray("/") : path.first(slash), path.sliced(slash + 1)};
 }
 
-QString fileNameOf(const QString &path)
+bool sameFile(const struct stat &a, const struct stat &b)
 {
-    return path.sliced(path.lastIndexOf(QLatin1Char('/')) + 1);
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// The file a symbolic link finally leads to, also when that file does not exist yet. Not a link:
-// the path itself.
-QString linkTarget(const QString &path)
+// --- Where a name leads ----------------------------------------------------------------------
+
+// An environment variable naming a folder, when it is an absolute path.
+QString absoluteFolderVariable(const char *name)
 {
-    QString current = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        const QByteArray encoded = encodedPath(current);
-        std::array<char, 4096> buffer;
-        const ssize_t n = ::readlink(encoded.constData(), buffer.data(), buffer.size());
-        if (n < 0 || n == static_cast<ssize_t>(buffer.size()))
-            return current;
-        const QString target = QFile::decodeName(QByteArray(buffer.data(), n));
-        current = target.startsWith(QLatin1Char('/'))
-            ? target
-            : folderOf(current) + QLatin1Char('/') + target;
+    const QString value = qEnvironmentVariable(name);
+    return value.startsWith(QLatin1Char('/')) ? value : QString();
+}
+
+bool isAscii(const QByteArray &name)
+{
+    return std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; });
+}
+
+// The first regular file in folder whose name matches wanted without regard to letter case: the
+// exact spelling, else the first in byte order. Empty when there is none.
+QByteArray matchFileName(const QByteArray &folder, const QString &wanted)
+{
+    struct stat st;
+    const QByteArray exact = encodedPath(wanted);
+    if (::stat((folder + '/' + exact).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        return exact;
+    const bool wantedAscii = isAscii(exact);
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return {};
+    QByteArray best;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray entryName(entry->d_name);
+        if (wantedAscii && entryName.size() != exact.size() && isAscii(entryName))
+            continue; // cannot match; spares decoding every name of a large folder
+        if (!best.isEmpty() && entryName >= best)
+            continue;
+        if (QFile::decodeName(entryName).compare(wanted, Qt::CaseInsensitive) != 0)
+            continue;
+        if (entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+            continue;
+        if (::stat((folder + '/' + entryName).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        best = entryName;
     }
-    return current;
+    ::closedir(dir);
+    return best;
 }
 
-// The shared or exclusive lock every reader and writer of ours takes on a settings folder. A
-// file system that offers no such lock (some network file systems refuse it on a folder) does not
-// stop the read or the write: it goes on without the lock, as it would on a lone machine.
-Fd lockFolder(const QString &folder, int operation)
+QString resolveIn(const QString &folder, const QString &name)
 {
-    Fd fd = openPath(encodedPath(folder), O_RDONLY | O_DIRECTORY);
-    if (fd.valid() && !lockFd(fd.get(), operation)
-        && !(errno == EBADF || errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL))
-        fd.reset();
-    return fd;
+    const QByteArray match = matchFileName(encodedPath(folder), name);
+    return folder + QLatin1Char('/') + (match.isEmpty() ? name : QFile::decodeName(match));
 }
 
-bool syncFolder(int folderFd)
+// The final entry a path leads to: a folder (resolved by the kernel) and a name in it that is no
+// symbolic link, or does not exist yet.
+struct Place
 {
-    return ::fsync(folderFd) == 0 || errno == EINVAL;
+    Fd folder; // O_PATH
+    QByteArray name;
+};
+
+enum class Resolved { Ok, Refused, Failed };
+
+// Follows the links at the end of path hop by hop. A link in a sticky, world-writable folder is
+// followed only when the writer or the folder's owner owns it, as the kernel's protected-links
+// rule has it; following it by hand must not get around that rule.
+Resolved resolvePlace(const QByteArray &path, Place &place)
+{
+    auto [folder, name] = splitPath(path);
+    place.folder = openAt(AT_FDCWD, folder, O_PATH | O_DIRECTORY);
+    place.name = name;
+    for (int hops = 0; hops < 40; ++hops) {
+        if (!place.folder.valid() || place.name.isEmpty() || place.name == "."
+            || place.name == "..")
+            return Resolved::Failed;
+        struct stat st;
+        if (::fstatat(place.folder.get(), place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno == ENOENT ? Resolved::Ok : Resolved::Failed;
+        if (!S_ISLNK(st.st_mode))
+            return Resolved::Ok;
+        struct stat folderSt;
+        if (::fstat(place.folder.get(), &folderSt) != 0)
+            return Resolved::Failed;
+        if ((folderSt.st_mode & S_ISVTX) && (folderSt.st_mode & S_IWOTH) && st.st_uid != ::geteuid()
+            && st.st_uid != folderSt.st_uid)
+            return Resolved::Refused;
+        std::array<char, 4096> buffer;
+        const ssize_t n = ::readlinkat(place.folder.get(), place.name.constData(), buffer.data(),
+                                       buffer.size());
+        if (n <= 0 || n == static_cast<ssize_t>(buffer.size()))
+            return Resolved::Failed;
+        const QByteArray target(buffer.data(), n);
+        std::tie(folder, name) = splitPath(target);
+        const int base = target.startsWith('/') ? AT_FDCWD : place.folder.get();
+        place.folder = openAt(base, folder, O_PATH | O_DIRECTORY);
+        place.name = name;
+    }
+    return Resolved::Failed;
 }
 
-// Writes contents over the file in place: for a folder where no new file can be made. Space is
-// reserved first, so a full disk fails before the first byte changes, and only the bytes from the
-// first one that differs on are written, which keeps the moment the file is torn short.
+// --- Locks -----------------------------------------------------------------------------------
+
+using Clock = std::chrono::steady_clock;
+
+// Sleeps a little longer each time, up to maxUs.
+void backOff(int &delayUs, int maxUs = 4000)
+{
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+    delayUs = std::min(delayUs * 2, maxUs);
+}
+
+struct flock wholeFile(short type)
+{
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return lock;
+}
+
+enum class RecordLock { Held, HeldOffByReader, Busy };
+
+// Takes the exclusive record lock on an open file, waiting at most until deadline for a writer
+// who holds it. Open-file-description locks: they belong to this descriptor, not to the process,
+// so two descriptors of one process exclude each other too. Our readers take no lock, so a read
+// lock in the way is someone else's (anyone who may read the file can take one): no writer of
+// ours holds the file then, and waiting would only let that someone stall us.
+RecordLock lockRecord(int fd, Clock::time_point deadline)
+{
+    int delayUs = 50;
+    for (;;) {
+        struct flock lock = wholeFile(F_WRLCK);
+        if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
+            return RecordLock::Held;
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR)
+            return RecordLock::Busy;
+        struct flock holder = wholeFile(F_WRLCK);
+        if (::fcntl(fd, F_OFD_GETLK, &holder) == 0 && holder.l_type == F_RDLCK)
+            return RecordLock::HeldOffByReader;
+        if (Clock::now() >= deadline)
+            return RecordLock::Busy;
+        backOff(delayUs);
+    }
+}
+
+// Waits, at most ReaderWaitMs, for no writer to hold the file's record lock. It looks often: a
+// writer that writes one entry after another leaves only short moments between them.
+void waitForWriter(int fd)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ReaderWaitMs);
+    int delayUs = 20;
+    for (;;) {
+        struct flock lock = wholeFile(F_RDLCK);
+        if (::fcntl(fd, F_OFD_GETLK, &lock) != 0 || lock.l_type == F_UNLCK
+            || Clock::now() >= deadline)
+            return;
+        backOff(delayUs, 200);
+    }
+}
+
+// Whether uid belongs to group gid, by its account's groups. An unknown account does not.
+bool isMember(uid_t uid, gid_t gid)
+{
+    std::vector<char> buffer(16384);
+    struct passwd pw;
+    struct passwd *found = nullptr;
+    if (::getpwuid_r(uid, &pw, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return false;
+    if (pw.pw_gid == gid)
+        return true;
+    std::vector<gid_t> groups(64);
+    int count = static_cast<int>(groups.size());
+    if (::getgrouplist(pw.pw_name, pw.pw_gid, groups.data(), &count) < 0) {
+        groups.resize(static_cast<std::size_t>(count));
+        if (::getgrouplist(pw.pw_name, pw.pw_gid, groups.data(), &count) < 0)
+            return false;
+    }
+    return std::find(groups.begin(), groups.begin() + count, gid) != groups.begin() + count;
+}
+
+// The lock file's permissions: read-write for each class that may write the settings file.
+mode_t lockModeFor(mode_t fileMode)
+{
+    mode_t mode = 0;
+    if (fileMode & S_IWUSR)
+        mode |= S_IRUSR | S_IWUSR;
+    if (fileMode & S_IWGRP)
+        mode |= S_IRGRP | S_IWGRP;
+    if (fileMode & S_IWOTH)
+        mode |= S_IROTH | S_IWOTH;
+    return mode;
+}
+
+// Whether only those who may write the settings file can open this lock file. One that someone
+// else could open is someone else's, made to hold the lock against us.
+bool lockFileTrusted(const struct stat &lock, uid_t fileUid, gid_t fileGid, mode_t fileMode)
+{
+    if (!S_ISREG(lock.st_mode))
+        return false;
+    const mode_t allowed = lockModeFor(fileMode);
+    const mode_t granted = lock.st_mode & 0777;
+    if ((granted & S_IRWXO & ~allowed) != 0)
+        return false;
+    if ((granted & S_IRWXG) != 0 && ((granted & S_IRWXG & ~allowed) != 0 || lock.st_gid != fileGid))
+        return false;
+    return lock.st_uid == 0 || lock.st_uid == ::geteuid() || lock.st_uid == fileUid
+        || (fileMode & S_IWOTH) || ((fileMode & S_IWGRP) && isMember(lock.st_uid, fileGid));
+}
+
+// The writers' lock of one file, released (and its lock file removed) when it goes.
+class WriterLock
+{
+public:
+    WriterLock() = default;
+    WriterLock(const WriterLock &) = delete;
+    WriterLock &operator=(const WriterLock &) = delete;
+    ~WriterLock()
+    {
+        if (!m_lockFile.valid())
+            return;
+        // Nobody else may lock this name while we hold it, so the entry is still ours to remove.
+        struct stat ours;
+        struct stat there;
+        if (::fstat(m_lockFile.get(), &ours) == 0
+            && ::fstatat(m_folder, m_name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
+            && sameFile(ours, there))
+            ::unlinkat(m_folder, m_name.constData(), 0);
+    }
+
+    enum Result { Held, NoLockFile, Failed };
+
+    // Takes the lock file beside the file (blocking: only the file's writers can hold it). The
+    // file's owner, group and mode say who may; for a file not there yet, fileMode is the mode it
+    // will get. NoLockFile: the folder lets no lock file be made or used here.
+    Result lockFile(int folder, const QByteArray &fileName, uid_t fileUid, gid_t fileGid,
+                    mode_t fileMode)
+    {
+        m_folder = folder;
+        m_name = '.' + QFile::encodeName(QFile::decodeName(fileName).toLower()) + ".lock";
+        const mode_t mode = lockModeFor(fileMode);
+        // Each new round follows a change by another writer, so this ends when they do; what
+        // others plant in its place is removed a few times at most.
+        for (int removals = 0;;) {
+            bool created = false;
+            Fd fd
+                = openAt(folder, m_name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+            if (fd.valid()) {
+                created = true;
+            } else if (errno == EEXIST) {
+                fd = openAt(folder, m_name, O_RDWR | O_NOFOLLOW);
+            }
+            if (!fd.valid()) {
+                if (errno == ENOENT)
+                    continue; // removed between the two opens
+                if (errno == ELOOP && removals++ < 8
+                    && ::unlinkat(folder, m_name.constData(), 0) == 0)
+                    continue; // a link planted in its place
+                return (errno == EACCES || errno == EPERM || errno == EROFS || errno == ELOOP)
+                    ? NoLockFile
+                    : Failed;
+            }
+            struct stat st;
+            if (created) {
+                // Ours: the file's group and the writers' permissions, which the umask may have
+                // narrowed; no group permissions where the group could not be given.
+                [[maybe_unused]] const int chownResult = ::fchown(fd.get(), -1, fileGid);
+                if (::fstat(fd.get(), &st) != 0
+                    || ::fchmod(fd.get(), st.st_gid == fileGid ? mode : mode & ~S_IRWXG) != 0)
+                    return Failed;
+            }
+            if (::fstat(fd.get(), &st) != 0)
+                return Failed;
+            if (!created && !lockFileTrusted(st, fileUid, fileGid, fileMode)) {
+                if (removals++ < 8 && ::unlinkat(folder, m_name.constData(), 0) == 0)
+                    continue;
+                return NoLockFile;
+            }
+            struct flock lock = wholeFile(F_WRLCK);
+            if (retryOnIntr([&] { return ::fcntl(fd.get(), F_OFD_SETLKW, &lock); }) != 0)
+                return Failed;
+            // The holder before us may have removed it; then the lock is on nothing.
+            struct stat there;
+            if (::fstatat(folder, m_name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
+                && sameFile(st, there)) {
+                m_lockFile = std::move(fd);
+                return Held;
+            }
+        }
+    }
+
+private:
+    Fd m_lockFile;
+    int m_folder = -1;
+    QByteArray m_name;
+};
+
+// How long a writer waits for another writer's record lock on the file. Ours hold it for
+// milliseconds; one that holds it longer is stopped or hung.
+constexpr auto RecordLockWait = std::chrono::seconds(2);
+
+// --- Reading ---------------------------------------------------------------------------------
+
+enum class ReadResult { Ok, NotAFile, TooLarge, Failed };
+
+// The whole of a regular file, up to MaxProfileFileSize.
+ReadResult readAll(int fd, QByteArray &out)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return ReadResult::NotAFile;
+    if (st.st_size > MaxProfileFileSize)
+        return ReadResult::TooLarge;
+    // A file that grows meanwhile is read on, as far as the cap allows.
+    out.resize(static_cast<qsizetype>(st.st_size) + 1);
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == out.size()) {
+            if (out.size() > MaxProfileFileSize)
+                return ReadResult::TooLarge;
+            out.resize(std::min<qsizetype>(out.size() * 2, MaxProfileFileSize + 1));
+        }
+        const ssize_t n = retryOnIntr([&] {
+            return ::read(fd, out.data() + filled, static_cast<size_t>(out.size() - filled));
+        });
+        if (n < 0)
+            return ReadResult::Failed;
+        if (n == 0)
+            break;
+        filled += n;
+    }
+    if (filled > MaxProfileFileSize)
+        return ReadResult::TooLarge;
+    out.truncate(filled);
+    return ReadResult::Ok;
+}
+
+// Opens a file to read it, following links the way writes do.
+Fd openForReading(const QString &path)
+{
+    const QByteArray encoded = encodedPath(path);
+    Fd fd = openAt(AT_FDCWD, encoded, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    if (fd.valid() || errno != ELOOP)
+        return fd;
+    Place place;
+    if (resolvePlace(encoded, place) != Resolved::Ok)
+        return Fd();
+    return openAt(place.folder.get(), place.name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+}
+
+// The file's text for the syntax, or nothing when it cannot be read or is too large.
+std::optional<IniBytes> readIniFile(const QString &path)
+{
+    const Fd fd = openForReading(path);
+    if (!fd.valid())
+        return std::nullopt;
+    waitForWriter(fd.get());
+    QByteArray raw;
+    if (readAll(fd.get(), raw) != ReadResult::Ok)
+        return std::nullopt;
+    return decodeIniFile(std::move(raw));
+}
+
+// The value in a file's text, when it has the key.
+std::optional<QString> valueIn(const IniBytes &file, const QString &section, const QString &key)
+{
+    if (std::optional<QByteArray> value = ini::findValue(file.text, section.toUtf8(), key.toUtf8()))
+        return decodeSettingText(*value);
+    return std::nullopt;
+}
+
+// --- Writing ---------------------------------------------------------------------------------
+
+// Writes all of data at offset from on.
+bool writeAll(int fd, QByteArrayView data, qsizetype from = 0)
+{
+    qsizetype done = from;
+    while (done < data.size()) {
+        const ssize_t n = retryOnIntr([&] {
+            return ::pwrite(fd, data.data() + done, static_cast<size_t>(data.size() - done),
+                            static_cast<off_t>(done));
+        });
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+void syncFolder(int folder)
+{
+    // The folder descriptor is O_PATH, which cannot be flushed; a folder we may not read is left.
+    const Fd readable = openAt(folder, ".", O_RDONLY | O_DIRECTORY);
+    if (readable.valid())
+        ::fsync(readable.get());
+}
+
+// Writes contents over the file in place. Space is reserved first, so a full disk fails before
+// the first byte changes, and only the bytes from the first one that differs to the last one that
+// differs (or to the end, when the size changes) are written, which keeps the moment the file is
+// torn short.
 bool writeInPlace(int fd, QByteArrayView contents, QByteArrayView old)
 {
     if (contents.size() > old.size()
         && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(contents.size())) != 0
         && errno != EOPNOTSUPP)
         return false;
-    const qsizetype same
+    const qsizetype first
         = std::mismatch(contents.begin(), contents.end(), old.begin(), old.end()).first
         - contents.begin();
-    if (writeAll(fd, contents, same) && ::ftruncate(fd, static_cast<off_t>(contents.size())) == 0
-        && ::fsync(fd) == 0)
+    qsizetype end = contents.size();
+    if (contents.size() == old.size()) {
+        while (end > first && contents[end - 1] == old[end - 1])
+            --end;
+    }
+    if (writeAll(fd, contents.first(end), first)
+        && ::ftruncate(fd, static_cast<off_t>(contents.size())) == 0 && ::fsync(fd) == 0)
         return true;
     // Put back what was there, as far as the disk lets us.
-    writeAll(fd, old, same);
+    writeAll(fd, old, first);
     if (::ftruncate(fd, static_cast<off_t>(old.size())) == 0)
         ::fsync(fd);
     return false;
 }
 
-enum class Replaced { Yes, NoNewFile, Failed };
+// A new file's mode: what open() gives 0666 under the process's umask, read without changing it.
+mode_t newFileMode()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:"))
+                return 0666 & ~static_cast<mode_t>(line.mid(6).trimmed().toUInt(nullptr, 8));
+        }
+    }
+    return 0644;
+}
 
-// Replaces the file at target with contents: a new file beside it, flushed, renamed over it.
-// existing holds the old file's metadata, or nothing when there is no file yet. NoNewFile: the
-// folder lets no new file be made there.
-Replaced replaceFile(const QString &target, int folderFd, QByteArrayView contents,
+// A temporary file beside the file, with a name of its own, created exclusively.
+Fd createTemporary(int folder, const QByteArray &name, mode_t mode, QByteArray &tempName)
+{
+    static constexpr char Letters[]
+        = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray suffix(6, Qt::Uninitialized);
+        for (char &c : suffix)
+            c = Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
+        tempName = '.' + name + '.' + suffix + '~';
+        Fd fd = openAt(folder, tempName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
+        if (fd.valid() || errno != EEXIST)
+            return fd;
+    }
+    return Fd();
+}
+
+// Whether a name is one of our temporary files for the file called name.
+bool isTemporaryOf(QByteArrayView entry, const QByteArray &name)
+{
+    return entry.size() == name.size() + 9 && entry.startsWith('.') && entry.endsWith('~')
+        && entry.sliced(1, name.size()) == name && entry[name.size() + 1] == '.';
+}
+
+// Removes what writers that were killed left beside the file. Only called under the writers'
+// lock, when no writer of ours has a temporary file of this name in flight.
+void removeLeftovers(int folder, const QByteArray &name)
+{
+    const Fd readable = openAt(folder, ".", O_RDONLY | O_DIRECTORY);
+    DIR *dir = readable.valid() ? ::fdopendir(::dup(readable.get())) : nullptr;
+    if (!dir)
+        return;
+    std::vector<QByteArray> leftovers;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (isTemporaryOf(entry->d_name, name))
+            leftovers.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    for (const QByteArray &leftover : leftovers) {
+        struct stat st;
+        if (::fstatat(folder, leftover.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(st.st_mode))
+            ::unlinkat(folder, leftover.constData(), 0);
+    }
+}
+
+// Whether the owner of a file keeps the access it had when the file is replaced by replacement,
+// which belongs to someone else.
+bool ownerKeepsAccess(const struct stat &old, const struct stat &replacement)
+{
+    if (old.st_uid == 0)
+        return true;
+    const mode_t needed = (old.st_mode >> 6) & 06;
+    const mode_t granted = isMember(old.st_uid, replacement.st_gid)
+        ? (replacement.st_mode >> 3) & 07
+        : replacement.st_mode & 07;
+    return (granted & needed) == needed;
+}
+
+enum class Replaced { Yes, InPlace, Failed };
+
+// Replaces the file with contents: a new file beside it, flushed, renamed over it. existing is
+// the old file's metadata, or nothing when there is none yet. InPlace: a new file cannot take the
+// old one's place here.
+Replaced replaceFile(int folder, const QByteArray &name, QByteArrayView contents,
                      const std::optional<struct stat> &existing)
 {
-    const QByteArray targetPath = encodedPath(target);
-    // The temporary name is fixed: only the holder of the folder's lock ever uses it, and a
-    // leftover of a writer that was killed is simply replaced.
-    const QByteArray tempPath = encodedPath(folderOf(target) + QStringLiteral("/.")
-                                            + fileNameOf(target) + QStringLiteral(".new~"));
-    ::unlink(tempPath.constData());
-    Fd temp = openPath(tempPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    QByteArray tempName;
+    // Nobody but the writer can read it until it has the old file's owner, group and mode.
+    Fd temp = createTemporary(folder, name, existing ? S_IRUSR | S_IWUSR : newFileMode(), tempName);
     if (!temp.valid())
-        return (errno == EACCES || errno == EPERM || errno == EROFS) ? Replaced::NoNewFile
-                                                                     : Replaced::Failed;
-    bool ok = true;
+        return (existing && (errno == EACCES || errno == EPERM || errno == EROFS))
+            ? Replaced::InPlace
+            : Replaced::Failed;
+    auto discard = [&](Replaced result) {
+        temp.reset();
+        ::unlinkat(folder, tempName.constData(), 0);
+        return result;
+    };
     if (existing) {
-        // Keep owner and permissions; an owner we may not give is left as it is.
-        [[maybe_unused]] const int chownResult
-            = ::fchown(temp.get(), existing->st_uid, existing->st_gid);
-        ok = ::fchmod(temp.get(), existing->st_mode & 07777) == 0;
+        if (::fchown(temp.get(), existing->st_uid, existing->st_gid) != 0) {
+            [[maybe_unused]] const int groupOnly = ::fchown(temp.get(), -1, existing->st_gid);
+        }
+        ::fchmod(temp.get(), existing->st_mode & 07777);
+        struct stat st;
+        if (::fstat(temp.get(), &st) != 0)
+            return discard(Replaced::Failed);
+        if (st.st_gid != existing->st_gid || (st.st_mode & 07777) != (existing->st_mode & 07777)
+            || (st.st_uid != existing->st_uid && !ownerKeepsAccess(*existing, st)))
+            return discard(Replaced::InPlace);
     }
-    ok = ok && writeAll(temp.get(), contents) && ::fsync(temp.get()) == 0;
-    ok = temp.close() && ok;
-    ok = ok && ::rename(tempPath.constData(), targetPath.constData()) == 0;
-    if (!ok) {
-        ::unlink(tempPath.constData());
-        return Replaced::Failed;
+    if (!writeAll(temp.get(), contents) || ::fsync(temp.get()) != 0 || !temp.close())
+        return discard(Replaced::Failed);
+    if (::renameat(folder, tempName.constData(), folder, name.constData()) != 0) {
+        const bool refused = existing && (errno == EPERM || errno == EBUSY || errno == EACCES);
+        return discard(refused ? Replaced::InPlace : Replaced::Failed);
     }
-    syncFolder(folderFd);
+    syncFolder(folder);
     return Replaced::Yes;
 }
 
-bool writeLocked(const QString &path, QByteArrayView section, QByteArrayView key,
-                 QByteArrayView value)
+enum class Attempt { Written, Failed, Again };
+
+// One locked read-change-write of the file that path leads to. Again: the file changed its
+// place or spelling while we waited for the lock.
+Attempt writeOnce(const QString &path, const QString &fileName, const QString &section,
+                  const QString &key, const QString &value)
 {
-    const QString target = linkTarget(path);
-    const QString targetFolder = folderOf(target);
-    Fd targetLock; // the target's own folder, when a link leads elsewhere
-    if (targetFolder != folderOf(path)) {
-        targetLock = lockFolder(targetFolder, LOCK_EX);
-        if (!targetLock.valid())
-            return false;
+    Place place;
+    if (resolvePlace(encodedPath(path), place) != Resolved::Ok)
+        return Attempt::Failed;
+    const int folder = place.folder.get();
+    struct stat before;
+    if (::fstatat(folder, place.name.constData(), &before, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(before.st_mode))
+            return Attempt::Again; // a link appeared in its place
+        if (!S_ISREG(before.st_mode))
+            return Attempt::Failed; // a folder or a device in the file's place
+    } else if (errno == ENOENT) {
+        before.st_uid = ::geteuid();
+        before.st_gid = ::getegid();
+        before.st_mode = newFileMode();
+    } else {
+        return Attempt::Failed;
     }
-    const QByteArray targetPath = encodedPath(target);
+    WriterLock writers;
+    const WriterLock::Result locked
+        = writers.lockFile(folder, place.name, before.st_uid, before.st_gid, before.st_mode);
+    if (locked == WriterLock::Failed)
+        return Attempt::Failed;
 
+    // Opened under the lock, so that no writer of ours replaces it meanwhile. Opening for writing
+    // is the test that the file may be changed at all; a write must not get around a read-only
+    // file by replacing it.
+    Fd file = openAt(folder, place.name, O_RDWR | O_NOFOLLOW | O_NONBLOCK);
     std::optional<struct stat> existing;
-    QByteArray old;
-    Fd file;
-    struct stat st;
-    if (::stat(targetPath.constData(), &st) == 0) {
-        if (!S_ISREG(st.st_mode))
-            return false; // a folder or a device in the file's place
-        // Opening for writing is the test that the file may be changed at all; a write must not
-        // get around a read-only file by replacing it.
-        file = openPath(targetPath, O_RDWR);
-        if (!file.valid() || !readAll(file.get(), old) || ::fstat(file.get(), &st) != 0)
-            return false;
+    if (file.valid()) {
+        struct stat st;
+        if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
+            return Attempt::Failed;
         existing = st;
-    } else if (errno != ENOENT) {
-        return false;
+    } else if (errno == ELOOP) {
+        return Attempt::Again;
+    } else if (errno != ENOENT || locked == WriterLock::NoLockFile) {
+        return Attempt::Failed;
+    }
+    if (existing) {
+        // Without a lock file the record lock is all that excludes other writers, so a write
+        // that cannot have it fails rather than risk losing another's entry.
+        if (lockRecord(file.get(), Clock::now() + RecordLockWait) != RecordLock::Held
+            && locked == WriterLock::NoLockFile)
+            return Attempt::Failed;
+        struct stat now;
+        if (::fstatat(folder, place.name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0
+            || !sameFile(now, *existing))
+            return Attempt::Again;
+    } else if (resolveProfilePath(fileName) != path) {
+        return Attempt::Again; // made meanwhile under another spelling
     }
 
-    const QByteArray contents = withEntry(old, section, key, value);
-    Fd folder = targetLock.valid() ? std::move(targetLock) : Fd();
-    if (!folder.valid())
-        folder = openPath(encodedPath(targetFolder), O_RDONLY | O_DIRECTORY);
-    if (!folder.valid())
-        return false;
-    switch (replaceFile(target, folder.get(), contents, existing)) {
+    QByteArray raw;
+    if (existing && readAll(file.get(), raw) != ReadResult::Ok)
+        return Attempt::Failed;
+    const IniBytes old = decodeIniFile(raw);
+    if (old.encoding != IniBytes::EightBit && encodeIniFile(old.encoding, old.text) != raw)
+        return Attempt::Failed; // would not convert back unchanged
+    const bool legacy = old.legacy();
+    const QByteArray sectionBytes = encodeSettingText(section, legacy);
+    const QByteArray keyBytes = encodeSettingText(key, legacy);
+    const QByteArray valueBytes = encodeSettingText(value, legacy);
+    if (!ini::canStore(sectionBytes, keyBytes, valueBytes))
+        return Attempt::Failed;
+    const QByteArray text = ini::withEntry(old.text, sectionBytes, keyBytes, valueBytes);
+    if (existing && text == old.text)
+        return Attempt::Written; // the value is there already: the file stays untouched
+    const QByteArray contents = encodeIniFile(old.encoding, text);
+    if (contents.size() > MaxProfileFileSize)
+        return Attempt::Failed;
+
+    if (locked == WriterLock::Held)
+        removeLeftovers(folder, place.name);
+    switch (replaceFile(folder, place.name, contents, existing)) {
     case Replaced::Yes:
-        return true;
-    case Replaced::NoNewFile:
-        // A folder where no new file can be made, with a file that may be written: in place.
-        return existing && writeInPlace(file.get(), contents, old);
+        return Attempt::Written;
+    case Replaced::InPlace:
+        return writeInPlace(file.get(), contents, raw) ? Attempt::Written : Attempt::Failed;
     case Replaced::Failed:
         break;
     }
-    return false;
+    return Attempt::Failed;
+}
+
+// Makes the missing folders of path, each readable by its owner alone.
+bool makeFolders(const QString &path)
+{
+    const QByteArray encoded = encodedPath(path);
+    struct stat st;
+    if (::stat(encoded.constData(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    const auto [parent, name] = splitPath(encoded);
+    if (parent != encoded && !makeFolders(QFile::decodeName(parent)))
+        return false;
+    return ::mkdir(encoded.constData(), S_IRWXU) == 0 || errno == EEXIST;
 }
 
 } // namespace
 
 QString windowsDirectory()
 {
-    const QString windir = qEnvironmentVariable("HALVANE_WINDIR");
+    const QString windir = absoluteFolderVariable("HALVANE_WINDIR");
     if (!windir.isEmpty())
         return windir;
-    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QString config = absoluteFolderVariable("XDG_CONFIG_HOME");
     if (!config.isEmpty())
         return config + QStringLiteral("/halvane");
     return QDir::homePath() + QStringLiteral("/.config/halvane");
 }
 
+QStringList systemSettingsDirectories()
+{
+    if (!absoluteFolderVariable("HALVANE_WINDIR").isEmpty())
+        return {};
+    QString dirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
+    if (dirs.isEmpty())
+        dirs = QStringLiteral("/etc/xdg");
+    QStringList folders;
+    for (const QString &dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (dir.startsWith(QLatin1Char('/')))
+            folders.append(dir + QStringLiteral("/halvane"));
+    }
+    return folders;
+}
+
 QString resolveProfilePath(const QString &name)
 {
-    const QString path = isBareName(name) ? windowsDirectory() + QLatin1Char('/') + name : name;
-    if (isRegularFile(encodedPath(path)))
-        return path; // the exact spelling wins
-    const QString folder = folderOf(path);
-    const QString wanted = fileNameOf(path);
-    const qsizetype wantedSize = encodedPath(wanted).size();
-    const bool wantedAscii = isAscii(encodedPath(wanted));
-    DIR *dir = ::opendir(encodedPath(folder).constData());
-    if (!dir)
-        return path;
-    QByteArray best;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray entryName(entry->d_name);
-        if (wantedAscii && entryName.size() != wantedSize && isAscii(entryName))
-            continue; // cannot match; spares decoding every name of a large folder
-        if (QFile::decodeName(entryName).compare(wanted, Qt::CaseInsensitive) != 0)
-            continue;
-        if (!best.isEmpty() && entryName >= best)
-            continue;
-        if (entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
-            continue;
-        if (!isRegularFile(encodedPath(folder) + '/' + entryName))
-            continue;
-        best = entryName;
-    }
-    ::closedir(dir);
-    if (best.isEmpty())
-        return path;
-    return folder + QLatin1Char('/') + QFile::decodeName(best);
+    if (isBareName(name))
+        return resolveIn(windowsDirectory(), name);
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    return resolveIn(slash == 0 ? QStringLiteral("/") : name.first(slash), name.sliced(slash + 1));
 }
 
-QByteArray readProfileString(QByteArrayView section, QByteArrayView key, QByteArrayView def,
-                             const QString &fileName)
+QString readProfileString(const QString &section, const QString &key, const QString &def,
+                          const QString &fileName)
 {
-    const QString exact
-        = isBareName(fileName) ? windowsDirectory() + QLatin1Char('/') + fileName : fileName;
-    const Fd lock = lockFolder(folderOf(exact), LOCK_SH);
-    QByteArray text;
+    const bool bare = isBareName(fileName);
     // The exact spelling first, which spares searching the folder in the common case.
-    Fd file = openPath(encodedPath(exact), O_RDONLY | O_NONBLOCK);
-    if (!file.valid() || !readAll(file.get(), text)) {
+    const QString exact = bare ? windowsDirectory() + QLatin1Char('/') + fileName : fileName;
+    std::optional<IniBytes> file = readIniFile(exact);
+    if (!file) {
         const QString path = resolveProfilePath(fileName);
-        if (path == exact)
-            return def.toByteArray();
-        file = openPath(encodedPath(path), O_RDONLY | O_NONBLOCK);
-        if (!file.valid() || !readAll(file.get(), text))
-            return def.toByteArray();
+        if (path != exact)
+            file = readIniFile(path);
     }
-    file.reset();
-    if (std::optional<QByteArray> value = findValue(text, section, key))
-        return *value;
-    return def.toByteArray();
+    std::optional<QString> value = file ? valueIn(*file, section, key) : std::nullopt;
+    if (!value && bare) {
+        for (const QString &folder : systemSettingsDirectories()) {
+            if (const std::optional<IniBytes> defaults = readIniFile(resolveIn(folder, fileName))) {
+                if ((value = valueIn(*defaults, section, key)))
+                    break;
+            }
+        }
+    }
+    return value ? *value : def;
 }
 
-bool writeProfileString(QByteArrayView section, QByteArrayView key, QByteArrayView value,
+bool writeProfileString(const QString &section, const QString &key, const QString &value,
                         const QString &fileName)
 {
-    if (!writable(section, key, value))
-        return false;
-    const QString folder = isBareName(fileName) ? windowsDirectory() : folderOf(fileName);
     // The Windows directory is ours to make; the folder of a full path is the caller's.
-    if (isBareName(fileName) && !QDir().mkpath(folder))
+    if (isBareName(fileName) && !makeFolders(windowsDirectory()))
         return false;
-    const Fd lock = lockFolder(folder, LOCK_EX);
-    if (!lock.valid())
-        return false;
-    // Resolved under the lock, so that two writers creating one file agree on its spelling.
-    return writeLocked(resolveProfilePath(fileName), section, key, value);
-}
-
-// --- Text ------------------------------------------------------------------------------------
-
-namespace {
-
-// Windows-1252 from 0x80 to 0x9F. The five bytes Windows leaves undefined (81, 8D, 8F, 90, 9D)
-// keep their Latin-1 meaning, as Windows' own conversion gives them.
-constexpr std::array<char16_t, 32> Cp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-} // namespace
-
-QString decodeSettingText(QByteArrayView bytes)
-{
-    if (bytes.isValidUtf8())
-        return QString::fromUtf8(bytes);
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        *out++ = (byte >= 0x80 && byte <= 0x9F) ? QChar(Cp1252High[byte - 0x80]) : QChar(byte);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        switch (writeOnce(resolveProfilePath(fileName), fileName, section, key, value)) {
+        case Attempt::Written:
+            return true;
+        case Attempt::Failed:
+            return false;
+        case Attempt::Again:
+            break;
+        }
     }
-    return text;
-}
-
-QByteArray encodeSettingText(const QString &text)
-{
-    return text.toUtf8();
+    return false;
 }
 
 } // namespace platform

@@ -191,7 +191,8 @@ private:
         if (m_searching || !current)
             return;
         const QString name = current->data(0, Qt::UserRole).toString();
-        if (!writeProfileString(ScannerSettingsSection, ScannerSettingsKey, encodeSettingText(name),
+        if (!writeProfileString(QString::fromLatin1(ScannerSettingsSection),
+                                QString::fromLatin1(ScannerSettingsKey), name,
                                 QString::fromLatin1(ScannerSettingsFile))) {
             // The choice was not kept: say so and let the user try again or cancel.
             reportProblem(this,
@@ -236,8 +237,9 @@ private:
 
 QString defaultScannerSource()
 {
-    return decodeSettingText(readProfileString(ScannerSettingsSection, ScannerSettingsKey, "",
-                                               QString::fromLatin1(ScannerSettingsFile)));
+    return readProfileString(QString::fromLatin1(ScannerSettingsSection),
+                             QString::fromLatin1(ScannerSettingsKey), QString(),
+                             QString::fromLatin1(ScannerSettingsFile));
 }
 
 std::function<QString()> saneLibraryHook;

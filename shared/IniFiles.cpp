@@ -9,11 +9,7 @@ TIniFile::TIniFile(const QString &FileName)
 QString TIniFile::ReadString(const QString &Section, const QString &Ident,
                              const QString &Default) const
 {
-    const QByteArray DefaultBytes = platform::encodeSettingText(Default);
-    const QByteArray Value
-        = platform::readProfileString(platform::encodeSettingText(Section),
-                                      platform::encodeSettingText(Ident), DefaultBytes, FFileName);
-    return platform::decodeSettingText(Value);
+    return platform::readProfileString(Section, Ident, Default, FFileName);
 }
 
 int TIniFile::ReadInteger(const QString &Section, const QString &Ident, int Default) const
@@ -24,9 +20,7 @@ int TIniFile::ReadInteger(const QString &Section, const QString &Ident, int Defa
 
 void TIniFile::WriteString(const QString &Section, const QString &Ident, const QString &Value)
 {
-    if (!platform::writeProfileString(platform::encodeSettingText(Section),
-                                      platform::encodeSettingText(Ident),
-                                      platform::encodeSettingText(Value), FFileName))
+    if (!platform::writeProfileString(Section, Ident, Value, FFileName))
         throw EIniFileException(
             QStringLiteral("Unable to write to %1").arg(FFileName).toStdString());
 }

@@ -8,6 +8,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace testsupport;
 
@@ -287,6 +291,64 @@ TEST_F(ConfigEndToEnd, MissingLanguageShowsOnlyMessage20)
     ASSERT_TRUE(program.waitForExit()) << program.output().toStdString();
     EXPECT_TRUE(program.exitedNormally());
     expectFilesUnchanged(winIni);
+}
+
+// A 1 TiB sparse Win.Ini reads as empty: no language, so message 20 alone, and nothing written.
+TEST_F(ConfigEndToEnd, HugeWinIniShowsOnlyMessage20)
+{
+    ASSERT_TRUE(writeFileBytes(windows.filePath("Win.Ini"), NormalWinIni));
+    ASSERT_EQ(
+        ::truncate(QFile::encodeName(windows.filePath("Win.Ini")).constData(), off_t(1) << 40), 0);
+    ASSERT_TRUE(program.start(install.filePath("DvConf32"), {}, install.path(),
+                              {{"HALVANE_WINDIR", windows.path()}}));
+    const auto message = program.waitForWindow([](const XWindow &w) {
+        return titled(w, DialogTitle) && w.geometry.size() == MessageClient;
+    });
+    ASSERT_TRUE(message) << describe(program.visibleWindows()) << program.output().toStdString();
+    ASSERT_EQ(program.visibleWindows().size(), 1);
+    ASSERT_TRUE(x.activate(message->id));
+    ASSERT_TRUE(x.key("Return"));
+    ASSERT_TRUE(program.waitForExit()) << program.output().toStdString();
+    EXPECT_EQ(QFileInfo(windows.filePath("Win.Ini")).size(), qint64(1) << 40);
+}
+
+// The copier's folder shared by a group: a member who is not the owner of Dv.Lng picks a paper
+// size and presses Exit; the sizes are stored and the file keeps its owner, group and mode.
+TEST_F(ConfigEndToEnd, GroupMemberStoresSharedPaperSizes)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    constexpr unsigned Owner = 4321;
+    constexpr unsigned Member = 4323;
+    auto own = [](const QString &path, unsigned uid, unsigned gid, mode_t mode) {
+        const QByteArray encoded = QFile::encodeName(path);
+        return ::chown(encoded.constData(), uid, gid) == 0
+            && ::chmod(encoded.constData(), mode) == 0;
+    };
+    ASSERT_TRUE(writeFileBytes(windows.filePath("Win.Ini"), NormalWinIni));
+    ASSERT_TRUE(own(install.path(), 0, Owner, 0775));
+    ASSERT_TRUE(own(install.filePath("Dv.Lng"), Owner, Owner, 0664));
+    ASSERT_TRUE(own(windows.path(), Member, Member, 0700));
+    ASSERT_TRUE(own(windows.filePath("Win.Ini"), Member, Member, 0600));
+    ASSERT_TRUE(own(windows.filePath("Halvane.Ini"), Member, Member, 0600));
+    ASSERT_TRUE(program.start(QStringLiteral("/usr/bin/setpriv"),
+                              {QStringLiteral("--reuid=4323"), QStringLiteral("--regid=4323"),
+                               QStringLiteral("--groups=4321"), QStringLiteral("--"),
+                               install.filePath("DvConf32")},
+                              install.path(), {{"HALVANE_WINDIR", windows.path()}}));
+    const auto dialog = waitForDialog();
+    ASSERT_TRUE(dialog) << describe(program.visibleWindows()) << program.output().toStdString();
+    ASSERT_TRUE(pickInList(*dialog, List3, "End Up Up"));
+    ASSERT_TRUE(x.key("alt+x"));
+    ASSERT_TRUE(program.waitForExit())
+        << describe(program.visibleWindows()) << program.output().toStdString();
+    EXPECT_EQ(readFileBytes(install.filePath("Dv.Lng")),
+              withValue(dvLng, "eng", "Size.3", "Letter"));
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(install.filePath("Dv.Lng")).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, Owner);
+    EXPECT_EQ(st.st_gid, Owner);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The real Qx32 in a temporary installation on a private X server, driven with the mouse and the
 // keyboard the way a user does, with the settings files it writes read back byte for byte.
+#include "profile/writer.h"
 #include "support/files.h"
 #include "support/paths.h"
 #include "support/printers.h"
@@ -10,6 +11,9 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -359,6 +363,77 @@ TEST_F(LauncherE2E, HelpOpensTheHelpViewer)
         15s);
     ASSERT_TRUE(found && !found->trimmed().isEmpty()) << failureContext().toStdString();
     EXPECT_TRUE(m_qx.isRunning());
+}
+
+// Win.Ini reached through a link spelt differently from its folder, with a Windows directory
+// whose name ends in "/": Exit stores through the link and the program ends.
+TEST_F(LauncherE2E, ExitStoresThroughALink)
+{
+    const QByteArray before = winIniBytes("[Quixbar]\nAxis=H\nRow=50\nCol=60\n");
+    ASSERT_TRUE(testsupport::writeFileBytes(m_windir + "/Real.Ini", before));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../Windows/./Real.Ini"), winIni()));
+    testsupport::XProgram qx(m_x);
+    ASSERT_TRUE(
+        qx.start(m_program + "/Qx32", {}, m_root.path(), {{"HALVANE_WINDIR", m_windir + "/"}}));
+    const auto bar = qx.waitForWindow(
+        [&](const XWindow &w) { return !isSplash(w) && w.geometry == QRect(60, 50, 262, 22); });
+    ASSERT_TRUE(bar) << qx.output().toStdString();
+    ASSERT_TRUE(click(*bar, rowButton(Exit)));
+    ASSERT_TRUE(qx.waitForExit()) << failureContext().toStdString();
+    EXPECT_EQ(qx.exitCode(), 0);
+    EXPECT_EQ(testsupport::readFileBytes(m_windir + "/Real.Ini"), before);
+    EXPECT_TRUE(QFileInfo(winIni()).isSymLink());
+    // An unchanged place leaves the file untouched; a moved bar is stored through the link.
+    ASSERT_TRUE(testsupport::writeFileBytes(m_windir + "/Real.Ini",
+                                            winIniBytes("[Quixbar]\nAxis=H\nRow=70\nCol=60\n")));
+    testsupport::XProgram again(m_x);
+    ASSERT_TRUE(
+        again.start(m_program + "/Qx32", {}, m_root.path(), {{"HALVANE_WINDIR", m_windir + "/"}}));
+    const auto moved = again.waitForWindow(
+        [&](const XWindow &w) { return !isSplash(w) && w.geometry == QRect(60, 70, 262, 22); });
+    ASSERT_TRUE(moved) << again.output().toStdString();
+    ASSERT_TRUE(click(*moved, rowButton(Exit)));
+    ASSERT_TRUE(again.waitForExit()) << failureContext().toStdString();
+    EXPECT_EQ(testsupport::readFileBytes(m_windir + "/Real.Ini"),
+              winIniBytes("[Quixbar]\nAxis=H\nRow=70\nCol=60\n"));
+}
+
+// Another user who may read the Windows directory and Win.Ini holds every lock he can take on
+// them: the bar comes up all the same, and Exit stores and ends.
+TEST_F(LauncherE2E, StrangersLocksStallNeitherStartNorExit)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    ASSERT_EQ(::chmod(QFile::encodeName(m_root.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(m_windir).constData(), 0755), 0);
+    ASSERT_TRUE(testsupport::writeFileBytes(winIni(), winIniBytes("[Quixbar]\nLanguage=eng\n")));
+    ASSERT_EQ(::chmod(QFile::encodeName(winIni()).constData(), 0644), 0);
+    testsupport::Writer stranger({QStringLiteral("hold"), winIni()},
+                                 {QStringLiteral("--reuid=4324"), QStringLiteral("--regid=4324"),
+                                  QStringLiteral("--clear-groups")});
+    ASSERT_EQ(stranger.readLine(), "held");
+    startBar();
+    const auto bar = waitForBar({262, 22}, QPoint(25, 0));
+    ASSERT_TRUE(bar) << failureContext().toStdString();
+    ASSERT_TRUE(click(*bar, rowButton(Exit)));
+    ASSERT_TRUE(m_qx.waitForExit()) << failureContext().toStdString();
+    EXPECT_EQ(testsupport::readFileBytes(winIni()),
+              winIniBytes("[Quixbar]\nLanguage=eng\nRow=0\nCol=25\nAxis=H\n"));
+    stranger.closeStdin();
+}
+
+// A 1 TiB sparse Win.Ini reads as empty: the bar comes up where an empty one puts it, and the
+// file is not rewritten.
+TEST_F(LauncherE2E, HugeWinIniReadsAsEmpty)
+{
+    ASSERT_TRUE(testsupport::writeFileBytes(winIni(), winIniBytes("[Quixbar]\nRow=50\nCol=60\n")));
+    ASSERT_EQ(::truncate(QFile::encodeName(winIni()).constData(), off_t(1) << 40), 0);
+    startBar();
+    const auto bar = m_qx.waitForWindow(
+        [&](const XWindow &w) { return !isSplash(w) && w.geometry.topLeft() == QPoint(25, 0); });
+    ASSERT_TRUE(bar) << failureContext().toStdString();
+    EXPECT_TRUE(m_qx.isRunning());
+    EXPECT_EQ(QFileInfo(winIni()).size(), qint64(1) << 40);
 }
 
 } // namespace

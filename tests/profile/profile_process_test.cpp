@@ -4,14 +4,18 @@
 #include "support/files.h"
 #include "support/paths.h"
 #include "support/printers.h"
+#include "writer.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,8 +28,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char **environ;
-
 namespace {
 
 using testsupport::folderEntries;
@@ -34,98 +36,7 @@ using testsupport::ReadOnlyGuard;
 using testsupport::TempFolder;
 using testsupport::TempWindowsDir;
 using testsupport::writeFileBytes;
-
-// One run of the writer program, with a pipe to its standard input and one from its output.
-class Writer
-{
-public:
-    explicit Writer(const QStringList &arguments)
-    {
-        int in[2];
-        int out[2];
-        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        const QByteArray program
-            = QFile::encodeName(testsupport::buildBinDir() + QStringLiteral("/profile_writer"));
-        std::vector<QByteArray> encoded {program};
-        for (const QString &argument : arguments)
-            encoded.push_back(argument.toLocal8Bit());
-        std::vector<char *> argv;
-        for (QByteArray &argument : encoded)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        if (::posix_spawn(&m_pid, program.constData(), &actions, nullptr, argv.data(), environ)
-            != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(in[0]);
-        ::close(out[1]);
-        m_stdin = in[1];
-        m_stdout = out[0];
-    }
-    ~Writer()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            wait();
-        }
-        closeStdin();
-        if (m_stdout >= 0)
-            ::close(m_stdout);
-    }
-    Writer(const Writer &) = delete;
-    Writer &operator=(const Writer &) = delete;
-
-    bool started() const { return m_pid > 0; }
-    // Lets a writer that waits for its start go.
-    bool start() { return ::write(m_stdin, "g", 1) == 1; }
-    void closeStdin()
-    {
-        if (m_stdin >= 0)
-            ::close(m_stdin);
-        m_stdin = -1;
-    }
-    // The next line of output, waiting for it at most ten seconds; empty at the end of output.
-    std::string readLine()
-    {
-        for (;;) {
-            const size_t newline = m_buffer.find('\n');
-            if (newline != std::string::npos) {
-                std::string line = m_buffer.substr(0, newline);
-                m_buffer.erase(0, newline + 1);
-                return line;
-            }
-            pollfd fd {m_stdout, POLLIN, 0};
-            if (::poll(&fd, 1, 10000) <= 0)
-                return {};
-            char chunk[256];
-            const ssize_t n = ::read(m_stdout, chunk, sizeof chunk);
-            if (n <= 0)
-                return {};
-            m_buffer.append(chunk, static_cast<size_t>(n));
-        }
-    }
-    void kill() { ::kill(m_pid, SIGKILL); }
-    int stdoutFd() const { return m_stdout; }
-    // The exit status, or -1 when the process did not exit normally.
-    int wait()
-    {
-        int status = 0;
-        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) { }
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_stdin = -1;
-    int m_stdout = -1;
-    std::string m_buffer;
-};
+using testsupport::Writer;
 
 // Four processes let go at one moment, each writing 500 keys of its own into one file that none
 // of them finds at first, each spelling its name differently, leave one file with all 2,000
@@ -168,6 +79,15 @@ TEST(ProfileProcesses, ConcurrentWritersLoseNothing)
     }
 }
 
+// The value the writer's loop gives entry index (keep in step with profile_writer.cpp).
+QByteArray loopValue(int index, int size)
+{
+    QByteArray value = QByteArray::number(index) + '-';
+    while (value.size() < size)
+        value.append(static_cast<char>('a' + value.size() % 26));
+    return value;
+}
+
 // A reader running while another process writes sees the file before or after each write, never
 // a half-written or empty one: the entries at both ends of the file are always there. Also where
 // the folder takes no new file and the file is rewritten in place.
@@ -181,35 +101,36 @@ TEST(ProfileProcesses, ReaderNeverSeesAHalfWrittenFile)
             guard.emplace(windir.path());
             HALVANE_REQUIRE_READ_ONLY(*guard);
         }
-        Writer writer({QStringLiteral("--wait-for-start"), QStringLiteral("many"),
-                       QStringLiteral("Win.Ini"), QStringLiteral("S"), QStringLiteral("k"),
-                       QStringLiteral("300")});
+        Writer writer({QStringLiteral("loop"), QStringLiteral("Win.Ini"), QStringLiteral("S"),
+                       QStringLiteral("k"), QStringLiteral("64")});
         ASSERT_TRUE(writer.started());
-        ASSERT_TRUE(writer.start());
-        writer.closeStdin();
         int reads = 0;
         int torn = 0;
-        // The writer's output closes when it ends.
-        for (pollfd done {writer.stdoutFd(), POLLIN, 0}; ::poll(&done, 1, 0) == 0; ++reads) {
+        int confirmed = 0; // writes the writer has reported done
+        int overlapping = 0; // reads during which at least one write ended
+        while (confirmed < 300) {
+            const int before = confirmed;
             if (platform::readProfileString("S", "first", "", QStringLiteral("Win.Ini")) != "1"
                 || platform::readProfileString("Z", "last", "", QStringLiteral("Win.Ini")) != "2")
                 ++torn;
+            ++reads;
+            for (std::string line = writer.readLine(0); !line.empty(); line = writer.readLine(0))
+                ++confirmed;
+            if (confirmed > before)
+                ++overlapping;
+            ASSERT_LT(reads, 1000000) << "the writer stopped confirming writes";
         }
-        EXPECT_EQ(writer.wait(), 0) << "in place " << inPlace;
+        writer.kill();
+        writer.wait();
+        // The next write clears what the killed writer left.
+        ASSERT_TRUE(platform::writeProfileString("S", "after", "1", QStringLiteral("Win.Ini")));
         EXPECT_EQ(torn, 0) << "in place " << inPlace << ", of " << reads << " reads";
+        // Guards against passing without ever reading during a write.
+        EXPECT_GT(overlapping, 0) << "in place " << inPlace;
         EXPECT_EQ(platform::readProfileString("S", "k299", "", QStringLiteral("Win.Ini")),
-                  "v-k299");
+                  QString::fromLatin1(loopValue(299, 64)));
         EXPECT_EQ(folderEntries(windir.path()), QStringList {QStringLiteral("Win.Ini")});
     }
-}
-
-// The value the writer's loop gives entry index (keep in step with profile_writer.cpp).
-QByteArray loopValue(int index, int size)
-{
-    QByteArray value = QByteArray::number(index) + '-';
-    while (value.size() < size)
-        value.append(static_cast<char>('a' + value.size() % 26));
-    return value;
 }
 
 // A writer killed at random moments, 200 times, leaves the file it started from or the file with
@@ -338,6 +259,98 @@ TEST(ProfileProcesses, FullFileSystemFailsTheWrite)
     ASSERT_TRUE(QFile::remove(mountPoint.filePath("filler")));
     EXPECT_TRUE(platform::writeProfileString("eng", "Size.2", value, file));
     EXPECT_EQ(readFileBytes(file), before + "Size.2=" + value + "\n");
+}
+
+struct LinkSpellingCase
+{
+    const char *name;
+    const char *windirSuffix; // appended to the Windows directory's path in HALVANE_WINDIR
+    const char *link; // Win.Ini's target; %1 stands for the Windows directory's path
+};
+
+// However a link spells the way to its target's folder, a write through it ends (in a child
+// process, so that a hang fails the test instead of stopping it) and lands at the target.
+TEST(ProfileProcesses, LinkSpellingsNeverHang)
+{
+    const LinkSpellingCase rows[] = {
+        {"dot slash", "", "./Real.Ini"},
+        {"through the parent", "", "../windows/Real.Ini"},
+        {"absolute, windir with a trailing slash", "/", "%1/Real.Ini"},
+        {"absolute with doubled slashes", "//", "%1//./Real.Ini"},
+    };
+    for (const LinkSpellingCase &row : rows) {
+        TempFolder base;
+        const QString windir = base.filePath("windows");
+        ASSERT_TRUE(QDir().mkdir(windir));
+        ASSERT_TRUE(writeFileBytes(windir + QStringLiteral("/Real.Ini"), "[Quixbar]\nRow=1\n"));
+        const QString target = QString::fromUtf8(row.link).replace(QStringLiteral("%1"), windir);
+        ASSERT_TRUE(QFile::link(target, windir + QStringLiteral("/Win.Ini")));
+        const QByteArray saved = qgetenv("HALVANE_WINDIR");
+        qputenv("HALVANE_WINDIR", QFile::encodeName(windir) + row.windirSuffix);
+        Writer writer({QStringLiteral("write"), QStringLiteral("Win.Ini"),
+                       QStringLiteral("Quixbar"), QStringLiteral("Row"), QStringLiteral("2")});
+        qputenv("HALVANE_WINDIR", saved);
+        EXPECT_EQ(writer.readLine(), "written") << row.name;
+        EXPECT_EQ(readFileBytes(windir + QStringLiteral("/Real.Ini")), "[Quixbar]\nRow=2\n")
+            << row.name;
+        EXPECT_TRUE(QFileInfo(windir + QStringLiteral("/Win.Ini")).isSymLink()) << row.name;
+    }
+}
+
+// Two processes writing through links that cross between two folders, each into the other's,
+// both finish with nothing lost.
+TEST(ProfileProcesses, CrossingLinksNeverDeadlock)
+{
+    TempFolder base;
+    const QString a = base.filePath("a");
+    const QString b = base.filePath("b");
+    ASSERT_TRUE(QDir().mkdir(a) && QDir().mkdir(b));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../b/Real.Ini"), a + QStringLiteral("/Win.Ini")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../a/Real.Ini"), b + QStringLiteral("/Win.Ini")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("Real.Ini"), a + QStringLiteral("/Self.Ini")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("Real.Ini"), b + QStringLiteral("/Self.Ini")));
+    const QStringList files[] = {{a + QStringLiteral("/Win.Ini"), a + QStringLiteral("/Self.Ini")},
+                                 {b + QStringLiteral("/Win.Ini"), b + QStringLiteral("/Self.Ini")}};
+    std::vector<std::unique_ptr<Writer>> writers;
+    for (int w = 0; w < 4; ++w) {
+        writers.push_back(std::make_unique<Writer>(
+            QStringList {QStringLiteral("many"), files[w % 2][w / 2], QStringLiteral("S"),
+                         QStringLiteral("w%1-").arg(w), QStringLiteral("200")}));
+        ASSERT_TRUE(writers.back()->started());
+    }
+    for (auto &writer : writers)
+        EXPECT_EQ(writer->readLine(30000), "done");
+    for (const QString &real : {a + QStringLiteral("/Real.Ini"), b + QStringLiteral("/Real.Ini")})
+        EXPECT_EQ(readFileBytes(real).count('\n'), 1 + 2 * 200) << qPrintable(real);
+}
+
+// Where the folder takes no new file, the file is rewritten in place. A writer killed at random
+// moments while it changes a value to another of the same size never leaves anything but the
+// old or the new file: only the bytes that differ are written, in one piece.
+TEST(ProfileProcesses, KilledInPlaceWriterOfSameSizeLeavesAWholeFile)
+{
+    TempWindowsDir windir;
+    const QString path = windir.filePath("Win.Ini");
+    const QByteArray tail = "[Tail]\n" + QByteArray(100000, ';') + "\n";
+    ASSERT_TRUE(writeFileBytes(path, "[Flip]\nk=" + QByteArray(500, 'b') + "\n" + tail));
+    ReadOnlyGuard guard(windir.path());
+    HALVANE_REQUIRE_READ_ONLY(guard);
+    std::mt19937 random(20261212);
+    for (int round = 0; round < 100; ++round) {
+        Writer writer({QStringLiteral("flip"), path, QStringLiteral("Flip"), QStringLiteral("k"),
+                       QStringLiteral("500")});
+        ASSERT_TRUE(writer.started());
+        ASSERT_EQ(writer.readLine(), "0") << "round " << round;
+        const auto spinUntil = std::chrono::steady_clock::now()
+            + std::chrono::microseconds(std::uniform_int_distribution<int>(0, 800)(random));
+        while (std::chrono::steady_clock::now() < spinUntil) { }
+        writer.kill();
+        writer.wait();
+        const QByteArray now = readFileBytes(path);
+        ASSERT_TRUE(now == "[Flip]\nk=" + QByteArray(500, 'a') + "\n" + tail
+                    || now == "[Flip]\nk=" + QByteArray(500, 'b') + "\n" + tail)
+            << "round " << round << ": torn file of " << now.size() << " bytes";
+    }
 }
 
 } // namespace

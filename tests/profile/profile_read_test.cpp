@@ -1,4 +1,6 @@
-// Reading one entry: the file syntax, where names lead, and file names without regard to case.
+// Reading one entry: the file syntax on bytes, then where names lead, file names without regard
+// to case, links, the system-wide defaults, file encodings and sizes.
+#include "platform/inisyntax.h"
 #include "platform/profile.h"
 #include "support/files.h"
 #include "support/printers.h"
@@ -12,9 +14,12 @@
 #include <optional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
+using testsupport::folderEntries;
+using testsupport::readFileBytes;
 using testsupport::TempFolder;
 using testsupport::TempWindowsDir;
 using testsupport::writeFileBytes;
@@ -35,25 +40,22 @@ void PrintTo(const ReadCase &row, std::ostream *os)
     *os << row.name;
 }
 
-class ProfileReading : public ::testing::TestWithParam<ReadCase>
+class IniReading : public ::testing::TestWithParam<ReadCase>
 {
 };
 
 // Every file content reads as the rules for settings files say, for files written on Windows or
 // edited by hand.
-TEST_P(ProfileReading, GivesTheEntryOrTheDefault)
+TEST_P(IniReading, GivesTheEntryOrTheDefault)
 {
     const ReadCase &row = GetParam();
-    TempWindowsDir windir;
-    ASSERT_TRUE(writeFileBytes(windir.filePath("Win.Ini"), row.file));
-    EXPECT_EQ(platform::readProfileString(row.section, row.key, Def, QStringLiteral("Win.Ini")),
-              row.expected);
+    EXPECT_EQ(platform::ini::findValue(row.file, row.section, row.key).value_or(Def), row.expected);
 }
 
 const QByteArray Long1500(1500, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
-    Rules, ProfileReading,
+    Rules, IniReading,
     ::testing::Values(
         ReadCase {"CrLfEndings", "[S]\r\nk=v\r\n", "S", "k", "v"},
         ReadCase {"LfEndings", "[S]\nk=v\n", "S", "k", "v"},
@@ -202,6 +204,10 @@ TEST(ProfileLocation, WindowsDirectoryFollowsTheEnvironment)
         {"no windir, xdg", std::nullopt, "/cfg", "/home/u", "/cfg/halvane"},
         {"empty xdg, home", std::nullopt, "", "/home/u", "/home/u/.config/halvane"},
         {"nothing but home", std::nullopt, std::nullopt, "/home/u", "/home/u/.config/halvane"},
+        // Relative folders would lead programs started in different folders to different files.
+        {"relative windir ignored", "win", "/cfg", "/home/u", "/cfg/halvane"},
+        {"relative xdg ignored", std::nullopt, "cfg", "/home/u", "/home/u/.config/halvane"},
+        {"both relative", "./win", "cfg", "/home/u", "/home/u/.config/halvane"},
     };
     for (const WindirCase &row : rows) {
         ScopedEnvironment env;
@@ -268,6 +274,166 @@ TEST(ProfileLocation, LinksCountAsTheFileTheyLeadTo)
     ASSERT_TRUE(QFile::link(windir.filePath("sub"), windir.filePath("HALVANE.INI")));
     EXPECT_EQ(platform::resolveProfilePath(QStringLiteral("Halvane.Ini")),
               windir.filePath("Halvane.Ini"));
+}
+
+struct CascadeCase
+{
+    const char *name;
+    std::optional<QByteArray> user; // the user's Win.Ini; nothing: no file
+    QList<std::optional<QByteArray>> system; // Win.Ini in each XDG_CONFIG_DIRS folder, in order
+    const char *section;
+    QString expected;
+};
+
+// A bare name reads the user's file first, then each system folder in order: the first file
+// that has the key gives its value, even an empty one.
+TEST(ProfileCascade, UserFileOverSystemDefaults)
+{
+    const CascadeCase rows[] = {
+        {"only in the system file", std::nullopt, {"[Dovrane]\nLanguage=eng\n"}, "Dovrane", "eng"},
+        {"user file without the key",
+         "[Quixbar]\nRow=5\n",
+         {"[Dovrane]\nLanguage=eng\n"},
+         "Dovrane",
+         "eng"},
+        {"in both, the user wins",
+         "[Dovrane]\nLanguage=deu\n",
+         {"[Dovrane]\nLanguage=eng\n"},
+         "Dovrane",
+         "deu"},
+        {"empty in the user file wins",
+         "[Dovrane]\nLanguage=\n",
+         {"[Dovrane]\nLanguage=eng\n"},
+         "Dovrane",
+         ""},
+        {"section of other case", std::nullopt, {"[DOVRANE]\nlanguage=fra\n"}, "dovrane", "fra"},
+        {"first system folder wins",
+         std::nullopt,
+         {"[Dovrane]\nLanguage=first\n", "[Dovrane]\nLanguage=second\n"},
+         "Dovrane",
+         "first"},
+        {"later system folder fills in",
+         std::nullopt,
+         {std::nullopt, "[Other]\nx=1\n", "[Dovrane]\nLanguage=third\n"},
+         "Dovrane",
+         "third"},
+        {"nowhere", "[Quixbar]\n", {"[Quixbar]\n"}, "Dovrane", Def},
+    };
+    for (const CascadeCase &row : rows) {
+        TempFolder home;
+        ScopedEnvironment env;
+        env.set("HALVANE_WINDIR", std::nullopt);
+        env.set("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
+        QStringList dirs;
+        for (qsizetype i = 0; i < row.system.size(); ++i) {
+            const QString dir = home.filePath(QStringLiteral("xdg%1").arg(i));
+            dirs.append(dir);
+            ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/halvane")));
+            if (row.system[i]) {
+                ASSERT_TRUE(
+                    writeFileBytes(dir + QStringLiteral("/halvane/Win.Ini"), *row.system[i]));
+            }
+        }
+        // A relative entry is ignored, as the XDG rules say.
+        env.set("XDG_CONFIG_DIRS", "relative:" + QFile::encodeName(dirs.join(QLatin1Char(':'))));
+        if (row.user) {
+            ASSERT_TRUE(QDir().mkpath(home.filePath("config/halvane")));
+            ASSERT_TRUE(writeFileBytes(home.filePath("config/halvane/Win.Ini"), *row.user));
+        }
+        EXPECT_EQ(platform::readProfileString(QString::fromUtf8(row.section),
+                                              QStringLiteral("Language"), QString::fromUtf8(Def),
+                                              QStringLiteral("Win.Ini")),
+                  row.expected)
+            << row.name;
+        // A full path is that file alone.
+        EXPECT_EQ(platform::readProfileString(QStringLiteral("Dovrane"), QStringLiteral("Language"),
+                                              QString::fromUtf8(Def),
+                                              home.filePath("config/halvane/Win.Ini")),
+                  row.user && row.user->contains("Language=") ? row.expected
+                                                              : QString::fromUtf8(Def))
+            << row.name;
+    }
+}
+
+// A chosen Windows directory is the only place looked at, and writes go to the user's file only.
+TEST(ProfileCascade, WindowsDirectoryAloneAndWritesToTheUser)
+{
+    TempFolder system;
+    ASSERT_TRUE(QDir().mkpath(system.filePath("halvane")));
+    ASSERT_TRUE(writeFileBytes(system.filePath("halvane/Win.Ini"), "[Dovrane]\nLanguage=eng\n"));
+    ScopedEnvironment env;
+    env.set("XDG_CONFIG_DIRS", QFile::encodeName(system.path()));
+    {
+        TempWindowsDir windir;
+        EXPECT_EQ(platform::readProfileString(QStringLiteral("Dovrane"), QStringLiteral("Language"),
+                                              QStringLiteral("none"), QStringLiteral("Win.Ini")),
+                  QStringLiteral("none"));
+    }
+    TempFolder home;
+    env.set("HALVANE_WINDIR", std::nullopt);
+    env.set("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    ASSERT_TRUE(platform::writeProfileString(QStringLiteral("Dovrane"), QStringLiteral("BWDpi"),
+                                             QStringLiteral("300"), QStringLiteral("Win.Ini")));
+    EXPECT_EQ(readFileBytes(home.filePath("halvane/Win.Ini")), "[Dovrane]\nBWDpi=300\n");
+    EXPECT_EQ(readFileBytes(system.filePath("halvane/Win.Ini")), "[Dovrane]\nLanguage=eng\n");
+    EXPECT_EQ(platform::readProfileString(QStringLiteral("Dovrane"), QStringLiteral("Language"),
+                                          QString(), QStringLiteral("Win.Ini")),
+              QStringLiteral("eng"));
+}
+
+struct EncodedFileCase
+{
+    const char *name;
+    QByteArray file;
+    QString expected;
+};
+
+// Files read in their own encoding: UTF-16 of both byte orders, UTF-8 and Windows-1252.
+TEST(ProfileReadingFiles, EncodingsOfTheFile)
+{
+    const EncodedFileCase rows[] = {
+        {"utf-16le", QByteArray("\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0\xE9\0\xAC\x20\r\0\n\0", 24),
+         QStringLiteral("\u00E9\u20AC")},
+        {"utf-16be", QByteArray("\xFE\xFF\0[\0S\0]\0\n\0k\0=\0\xE9", 16), QStringLiteral("\u00E9")},
+        {"utf-8", "[S]\nk=\xC3\xA9\xE2\x82\xAC\n", QStringLiteral("\u00E9\u20AC")},
+        {"windows-1252", "[S]\nk=\xE9\x80\n", QStringLiteral("\u00E9\u20AC")},
+    };
+    for (const EncodedFileCase &row : rows) {
+        TempWindowsDir windir;
+        ASSERT_TRUE(writeFileBytes(windir.filePath("Win.Ini"), row.file));
+        EXPECT_EQ(platform::readProfileString(QStringLiteral("S"), QStringLiteral("k"), QString(),
+                                              QStringLiteral("Win.Ini")),
+                  row.expected)
+            << row.name;
+    }
+}
+
+// A file beyond the size cap, here a sparse one of 1 TiB, reads as empty without the program
+// holding it, and a write to it fails and leaves it as it was.
+TEST(ProfileReadingFiles, HugeFileReadsAsEmpty)
+{
+    TempWindowsDir windir;
+    const QString path = windir.filePath("Win.Ini");
+    ASSERT_TRUE(writeFileBytes(path, "[Quixbar]\nRow=5\n"));
+    ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), off_t(1) << 40), 0);
+    EXPECT_EQ(platform::readProfileString(QStringLiteral("Quixbar"), QStringLiteral("Row"),
+                                          QStringLiteral("0"), QStringLiteral("Win.Ini")),
+              QStringLiteral("0"));
+    EXPECT_FALSE(platform::writeProfileString(QStringLiteral("Quixbar"), QStringLiteral("Row"),
+                                              QStringLiteral("7"), QStringLiteral("Win.Ini")));
+    EXPECT_EQ(QFileInfo(path).size(), qint64(1) << 40);
+    EXPECT_EQ(folderEntries(windir.path()), QStringList {QStringLiteral("Win.Ini")});
+    // Just under the cap still reads.
+    QByteArray big = "[Quixbar]\nRow=5\n";
+    big.append(platform::MaxProfileFileSize - big.size(), ';');
+    ASSERT_TRUE(writeFileBytes(path, big));
+    EXPECT_EQ(platform::readProfileString(QStringLiteral("Quixbar"), QStringLiteral("Row"),
+                                          QStringLiteral("0"), QStringLiteral("Win.Ini")),
+              QStringLiteral("5"));
+    ASSERT_TRUE(writeFileBytes(path, big + ";"));
+    EXPECT_EQ(platform::readProfileString(QStringLiteral("Quixbar"), QStringLiteral("Row"),
+                                          QStringLiteral("0"), QStringLiteral("Win.Ini")),
+              QStringLiteral("0"));
 }
 
 } // namespace

@@ -1,14 +1,12 @@
-// Values as text: UTF-8 when it is valid, Windows-1252 otherwise, and cuts that keep UTF-8 whole.
-#include "platform/profile.h"
-#include "support/files.h"
+// Values as text: UTF-8 when it is valid, Windows-1252 otherwise, and back in the file's own
+// encoding; UTF-16 files; cuts that keep UTF-8 whole.
+#include "platform/inisyntax.h"
+#include "platform/settingtext.h"
 #include "support/printers.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-using testsupport::TempWindowsDir;
-using testsupport::writeFileBytes;
 
 struct DecodeCase
 {
@@ -58,15 +56,71 @@ TEST(SettingText, Windows1252HighRange)
     }
 }
 
-// Text goes back as UTF-8 and reads again as the same text.
-TEST(SettingText, EncodesUtf8)
+struct EncodeCase
 {
-    const QString texts[] = {QStringLiteral("Row"), QStringLiteral("\u00C9t\u00E9 \u20AC"),
-                             QString::fromUcs4(U"\U0001F600"), QString()};
-    for (const QString &text : texts) {
-        EXPECT_EQ(platform::encodeSettingText(text), text.toUtf8());
-        EXPECT_EQ(platform::decodeSettingText(platform::encodeSettingText(text)), text);
+    const char *name;
+    QString text;
+    bool legacyFile;
+    QByteArray bytes;
+};
+
+// Text goes to a UTF-8 file as UTF-8; to a Windows-1252 file as Windows-1252 where that code
+// page holds it and the bytes read back as the same text, else as UTF-8. Every row reads back.
+TEST(SettingText, EncodesInTheFilesOwnEncoding)
+{
+    const EncodeCase rows[] = {
+        {"ascii", QStringLiteral("Row"), false, "Row"},
+        {"ascii to legacy", QStringLiteral("Row"), true, "Row"},
+        {"empty", QString(), true, ""},
+        {"accents as utf-8", QStringLiteral("\u00C9t\u00E9 \u20AC"), false,
+         "\xC3\x89t\xC3\xA9 \xE2\x82\xAC"},
+        {"accents to legacy", QStringLiteral("\u00C9t\u00E9 \u20AC"), true, "\xC9t\xE9 \x80"},
+        {"undefined byte to legacy", QStringLiteral("\u0081"), true, "\x81"},
+        {"outside 1252 stays utf-8", QStringLiteral("\u0101"), true, "\xC4\x81"},
+        {"emoji stays utf-8", QString::fromUcs4(U"\U0001F600"), true, "\xF0\x9F\x98\x80"},
+        {"1252 bytes that read as utf-8", QStringLiteral("\u00C3\u00A9"), true, "\xC3\x83\xC2\xA9"},
+    };
+    for (const EncodeCase &row : rows) {
+        EXPECT_EQ(platform::encodeSettingText(row.text, row.legacyFile), row.bytes) << row.name;
+        EXPECT_EQ(platform::decodeSettingText(row.bytes), row.text) << row.name;
     }
+}
+
+struct FileCase
+{
+    const char *name;
+    QByteArray raw;
+    platform::IniBytes::Encoding encoding;
+    QByteArray text;
+    bool legacy;
+};
+
+// A file with a UTF-16 byte-order mark is UTF-16, both byte orders, and converts back to the
+// same bytes; everything else is 8-bit text as it stands.
+TEST(SettingText, FileEncodings)
+{
+    using platform::IniBytes;
+    const QByteArray le("\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0\xE9\0\xAC\x20", 20);
+    const QByteArray be("\xFE\xFF\0[\0S\0]\0\n\0k\0=\0\xE9", 16);
+    const FileCase rows[] = {
+        {"utf-16le", le, IniBytes::Utf16LE, "\xEF\xBB\xBF[S]\r\nk=\xC3\xA9\xE2\x82\xAC", false},
+        {"utf-16be", be, IniBytes::Utf16BE, "\xEF\xBB\xBF[S]\nk=\xC3\xA9", false},
+        {"utf-8", "\xEF\xBB\xBF[S]\nk=\xC3\xA9\n", IniBytes::EightBit,
+         "\xEF\xBB\xBF[S]\nk=\xC3\xA9\n", false},
+        {"windows-1252", "[S]\nk=\xE9\n", IniBytes::EightBit, "[S]\nk=\xE9\n", true},
+        {"empty", "", IniBytes::EightBit, "", false},
+    };
+    for (const FileCase &row : rows) {
+        const IniBytes file = platform::decodeIniFile(row.raw);
+        EXPECT_EQ(file.encoding, row.encoding) << row.name;
+        EXPECT_EQ(file.text, row.text) << row.name;
+        EXPECT_EQ(file.legacy(), row.legacy) << row.name;
+        EXPECT_EQ(platform::encodeIniFile(file.encoding, file.text), row.raw) << row.name;
+    }
+    // Half a character does not convert back; the file layer refuses to rewrite such a file.
+    const QByteArray odd("\xFF\xFE[\0S\0]", 7);
+    const IniBytes broken = platform::decodeIniFile(odd);
+    EXPECT_NE(platform::encodeIniFile(broken.encoding, broken.text), odd);
 }
 
 struct CutCase
@@ -76,8 +130,9 @@ struct CutCase
     QByteArray expected;
 };
 
-// A long value is cut at 1,023 bytes, but never inside a UTF-8 character of a UTF-8 value: half
-// a character would make the whole value read as Windows-1252.
+// A long value is cut at 1,023 bytes, but never inside a UTF-8 character: half a character would
+// make the whole value read as Windows-1252. What matters is the value up to the character at the
+// cut, not what follows it.
 TEST(SettingText, LongValuesCutAtCharacterBoundaries)
 {
     const QByteArray x1020(1020, 'x');
@@ -89,14 +144,16 @@ TEST(SettingText, LongValuesCutAtCharacterBoundaries)
         {"three-byte character ends at the cut", x1020 + "\xE2\x82\xAC!", x1020 + "\xE2\x82\xAC"},
         {"four-byte character across the cut", x1020 + "\xF0\x9F\x98\x80", x1020},
         {"windows-1252 cut exactly", x1020 + "xx\xE9\xE9", x1020 + "xx\xE9"},
+        {"windows-1252 lead-like byte at the cut", x1020 + "xx\xC3z", x1020 + "xx\xC3"},
+        {"utf-8 cut although the rest is not", x1020 + "xx\xC3\xA9\xE9", x1020 + "xx"},
+        {"utf-8 character but 1252 before it", x1020 + "\xE9x\xC3\xA9", x1020 + "\xE9x\xC3"},
     };
     for (const CutCase &row : rows) {
-        TempWindowsDir windir;
-        ASSERT_TRUE(writeFileBytes(windir.filePath("Win.Ini"), "[S]\nk=" + row.value + "\n"));
-        const QByteArray read
-            = platform::readProfileString("S", "k", "", QStringLiteral("Win.Ini"));
-        EXPECT_EQ(read, row.expected) << row.name;
-        EXPECT_LE(read.size(), platform::MaxProfileValue) << row.name;
+        const std::optional<QByteArray> read
+            = platform::ini::findValue("[S]\nk=" + row.value + "\n", "S", "k");
+        ASSERT_TRUE(read) << row.name;
+        EXPECT_EQ(*read, row.expected) << row.name;
+        EXPECT_LE(read->size(), platform::ini::MaxValue) << row.name;
     }
 }
 

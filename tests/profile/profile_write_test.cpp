@@ -1,5 +1,6 @@
-// Writing one entry: the one line that changes, the bytes that stay, and writes that must fail
-// without touching the file.
+// Writing one entry: the one line that changes and the bytes that stay (on bytes), then files:
+// writes that must fail without touching the file, links, permissions, encodings, leftovers.
+#include "platform/inisyntax.h"
 #include "platform/profile.h"
 #include "support/files.h"
 #include "support/printers.h"
@@ -11,6 +12,10 @@
 
 #include <optional>
 
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,13 +43,26 @@ void PrintTo(const WriteCase &row, std::ostream *os)
     *os << row.name;
 }
 
-class ProfileWriting : public ::testing::TestWithParam<WriteCase>
+class IniWriting : public ::testing::TestWithParam<WriteCase>
 {
 };
 
 // A write changes exactly one line, or adds one entry or one section, and keeps every other
-// byte; nothing but the file itself is left in the folder.
-TEST_P(ProfileWriting, ChangesOneLineAndKeepsEveryOtherByte)
+// byte; the entry then reads back as written.
+TEST_P(IniWriting, ChangesOneLineAndKeepsEveryOtherByte)
+{
+    const WriteCase &row = GetParam();
+    ASSERT_TRUE(platform::ini::canStore(row.section, row.key, row.value));
+    const QByteArray after = platform::ini::withEntry(row.before.value_or(QByteArray()),
+                                                      row.section, row.key, row.value);
+    EXPECT_EQ(after, row.after);
+    EXPECT_EQ(platform::ini::findValue(after, row.section, row.key),
+              platform::ini::findValue(QByteArray("[S]\nk=") + row.value, "S", "k"));
+}
+
+// The same through the file layer: the file holds exactly those bytes, and nothing but the file
+// is left in the folder.
+TEST_P(IniWriting, FileHoldsTheBytesAndNothingElseIsLeft)
 {
     const WriteCase &row = GetParam();
     TempWindowsDir windir;
@@ -52,7 +70,8 @@ TEST_P(ProfileWriting, ChangesOneLineAndKeepsEveryOtherByte)
         ASSERT_TRUE(writeFileBytes(windir.filePath("Win.Ini"), *row.before));
     }
     ASSERT_TRUE(
-        platform::writeProfileString(row.section, row.key, row.value, QStringLiteral("Win.Ini")));
+        platform::writeProfileString(QString::fromUtf8(row.section), QString::fromUtf8(row.key),
+                                     QString::fromUtf8(row.value), QStringLiteral("Win.Ini")));
     EXPECT_EQ(readFileBytes(windir.filePath("Win.Ini")), row.after);
     EXPECT_EQ(folderEntries(windir.path()), QStringList {QStringLiteral("Win.Ini")});
 }
@@ -73,7 +92,7 @@ const QByteArray Busy = "; settings of several programs\r\n"
                         "x=\"quoted\"";
 
 INSTANTIATE_TEST_SUITE_P(
-    Rules, ProfileWriting,
+    Rules, IniWriting,
     ::testing::Values(
         WriteCase {"ReplaceKeepsSpelling", "[quixbar]\naxis=H\n", "Quixbar", "Axis", "V",
                    "[quixbar]\naxis=V\n"},
@@ -346,25 +365,201 @@ TEST(ProfileWritingLinks, PermissionsStay)
 
 namespace {
 
-// What a killed writer may leave beside the file, even a link planted in its place, is cleared by
-// the next write and never written through.
-TEST(ProfileWritingLeftovers, LeftoverOfAKilledWriterIsCleared)
+struct stat statOf(const QString &path)
+{
+    struct stat st = {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << qPrintable(path);
+    return st;
+}
+
+// A leftover of a killed writer (our own temporary-file pattern) goes with the next write; what
+// others put at such names, or at the fixed name earlier versions used, never blocks a write and
+// is never written through.
+TEST(ProfileWritingLeftovers, LeftoversNeverBlockAWrite)
 {
     TempWindowsDir windir;
     TempFolder elsewhere;
     ASSERT_TRUE(writeFileBytes(windir.filePath("Win.Ini"), "[S]\nk=1\n"));
     ASSERT_TRUE(writeFileBytes(elsewhere.filePath("victim"), "keep"));
-    const QStringList before = folderEntries(windir.path());
-    ASSERT_TRUE(writeFileBytes(windir.filePath(".Win.Ini.new~"), "[S]\nk=half"));
-    ASSERT_EQ(folderEntries(windir.path()).size(), 2);
-    ASSERT_TRUE(platform::writeProfileString("S", "k", "2", QStringLiteral("Win.Ini")));
-    EXPECT_EQ(folderEntries(windir.path()), before);
-
-    ASSERT_TRUE(QFile::link(elsewhere.filePath("victim"), windir.filePath(".Win.Ini.new~")));
-    ASSERT_TRUE(platform::writeProfileString("S", "k", "3", QStringLiteral("Win.Ini")));
-    EXPECT_EQ(readFileBytes(windir.filePath("Win.Ini")), "[S]\nk=3\n");
+    ASSERT_TRUE(writeFileBytes(windir.filePath(".Win.Ini.aB3dE9~"), "[S]\nk=half"));
+    ASSERT_TRUE(QDir(windir.path()).mkdir(QStringLiteral(".Win.Ini.new~")));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("victim"), windir.filePath(".Win.Ini.Zz9Yy8~")));
+    ASSERT_TRUE(platform::writeProfileString(QStringLiteral("S"), QStringLiteral("k"),
+                                             QStringLiteral("2"), QStringLiteral("Win.Ini")));
+    EXPECT_EQ(readFileBytes(windir.filePath("Win.Ini")), "[S]\nk=2\n");
     EXPECT_EQ(readFileBytes(elsewhere.filePath("victim")), "keep");
-    EXPECT_EQ(folderEntries(windir.path()), before);
+    EXPECT_EQ(folderEntries(windir.path()),
+              (QStringList {QStringLiteral(".Win.Ini.Zz9Yy8~"), QStringLiteral(".Win.Ini.new~"),
+                            QStringLiteral("Win.Ini")}));
+}
+
+// Storing the value that is there already leaves the file untouched: same inode, same time, hard
+// links kept. A file that cannot be written still fails.
+TEST(ProfileWritingUnchanged, SameValueLeavesTheFileUntouched)
+{
+    TempWindowsDir windir;
+    const QString path = windir.filePath("Win.Ini");
+    ASSERT_TRUE(writeFileBytes(path, "[Quixbar]\r\nRow=10\r\nAxis=H\r\n"));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(),
+                     QFile::encodeName(windir.filePath("hard.ini")).constData()),
+              0);
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), old, 0), 0);
+    const struct stat before = statOf(path);
+    ASSERT_TRUE(platform::writeProfileString(QStringLiteral("quixbar"), QStringLiteral("ROW"),
+                                             QStringLiteral("10"), QStringLiteral("Win.Ini")));
+    const struct stat after = statOf(path);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(readFileBytes(windir.filePath("hard.ini")), "[Quixbar]\r\nRow=10\r\nAxis=H\r\n");
+
+    ReadOnlyGuard guard(path);
+    HALVANE_REQUIRE_READ_ONLY(guard);
+    EXPECT_FALSE(platform::writeProfileString(QStringLiteral("Quixbar"), QStringLiteral("Row"),
+                                              QStringLiteral("10"), QStringLiteral("Win.Ini")));
+}
+
+struct TextFileCase
+{
+    const char *name;
+    QByteArray before;
+    QString value;
+    QByteArray after;
+};
+
+// A write keeps the file's encoding: UTF-16 stays UTF-16 (both byte orders, mark kept);
+// Windows-1252 stays Windows-1252 where the text fits, so a value read and written back keeps
+// its bytes; text beyond that code page goes as UTF-8.
+TEST(ProfileWritingText, KeepsTheFilesEncoding)
+{
+    const TextFileCase rows[] = {
+        {"utf-16le replace",
+         QByteArray("\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0"
+                    "1\0\r\0\n\0",
+                    22),
+         QStringLiteral("\u00E9"), QByteArray("\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0\xE9\0\r\0\n\0", 22)},
+        {"utf-16be new key", QByteArray("\xFE\xFF\0[\0S\0]\0\n", 10), QStringLiteral("\u20AC"),
+         QByteArray("\xFE\xFF\0[\0S\0]\0\n\0k\0=\x20\xAC\0\n", 18)},
+        {"windows-1252 round trip", "[S]\nj=Caf\xE9\nk=x\n", QStringLiteral("Caf\u00E9 \u20AC"),
+         "[S]\nj=Caf\xE9\nk=Caf\xE9 \x80\n"},
+        {"windows-1252 cannot hold it", "[S]\nj=\xE9\n", QStringLiteral("\u0101"),
+         "[S]\nj=\xE9\nk=\xC4\x81\n"},
+        {"utf-8 stays utf-8", "[S]\nj=\xC3\xA9\n", QStringLiteral("\u00E9"),
+         "[S]\nj=\xC3\xA9\nk=\xC3\xA9\n"},
+    };
+    for (const TextFileCase &row : rows) {
+        TempWindowsDir windir;
+        ASSERT_TRUE(writeFileBytes(windir.filePath("Win.Ini"), row.before));
+        ASSERT_TRUE(platform::writeProfileString(QStringLiteral("S"), QStringLiteral("k"),
+                                                 row.value, QStringLiteral("Win.Ini")))
+            << row.name;
+        EXPECT_EQ(readFileBytes(windir.filePath("Win.Ini")), row.after) << row.name;
+        EXPECT_EQ(platform::readProfileString(QStringLiteral("S"), QStringLiteral("k"), QString(),
+                                              QStringLiteral("Win.Ini")),
+                  row.value)
+            << row.name;
+    }
+    // A value read from a Windows-1252 file and written back leaves the file as it was.
+    TempWindowsDir windir;
+    const QByteArray legacy = "[Dovrane Configuration]\r\nRegistered User=J\xFCrgen M\xFCller\r\n";
+    ASSERT_TRUE(writeFileBytes(windir.filePath("Win.Ini"), legacy));
+    const QString name = platform::readProfileString(QStringLiteral("Dovrane Configuration"),
+                                                     QStringLiteral("Registered User"), QString(),
+                                                     QStringLiteral("Win.Ini"));
+    EXPECT_EQ(name, QStringLiteral("J\u00FCrgen M\u00FCller"));
+    ASSERT_TRUE(platform::writeProfileString(QStringLiteral("Dovrane Configuration"),
+                                             QStringLiteral("Registered User"), name,
+                                             QStringLiteral("Win.Ini")));
+    EXPECT_EQ(readFileBytes(windir.filePath("Win.Ini")), legacy);
+    // A UTF-16 file with half a character would not convert back: it is not rewritten.
+    const QByteArray odd("\xFF\xFE[\0S\0]\0\n\0k\0=\0"
+                         "1\0\x00",
+                         17);
+    ASSERT_TRUE(writeFileBytes(windir.filePath("Odd.Ini"), odd));
+    EXPECT_FALSE(platform::writeProfileString(QStringLiteral("S"), QStringLiteral("k"),
+                                              QStringLiteral("2"), QStringLiteral("Odd.Ini")));
+    EXPECT_EQ(readFileBytes(windir.filePath("Odd.Ini")), odd);
+}
+
+// The Windows directory a write creates, and the folders above it that are missing, are the
+// user's alone.
+TEST(ProfileWritingSeries, CreatesTheWindowsDirectoryPrivate)
+{
+    TempFolder base;
+    const QString windir = base.filePath("config/halvane");
+    const QByteArray saved = qgetenv("HALVANE_WINDIR");
+    qputenv("HALVANE_WINDIR", QFile::encodeName(windir));
+    const mode_t mask = ::umask(0);
+    const bool written = platform::writeProfileString(
+        QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"), QStringLiteral("Win.Ini"));
+    ::umask(mask);
+    qputenv("HALVANE_WINDIR", saved);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(statOf(windir).st_mode & 07777, 0700u);
+    EXPECT_EQ(statOf(base.filePath("config")).st_mode & 07777, 0700u);
+}
+
+// Where the file cannot be renamed over although it may be written (a file bind-mounted onto
+// itself, as containers do with settings files: EBUSY), it is written in place.
+TEST(ProfileWritingFailures, RenameRefusedWritesInPlace)
+{
+    TempWindowsDir windir;
+    const QString path = windir.filePath("Win.Ini");
+    ASSERT_TRUE(writeFileBytes(path, "[S]\nk=1\n"));
+    const QByteArray encoded = QFile::encodeName(path);
+    if (::mount(encoded.constData(), encoded.constData(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "cannot bind-mount here: " << std::strerror(errno);
+    const bool written = platform::writeProfileString(
+        QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"), QStringLiteral("Win.Ini"));
+    const QByteArray bytes = readFileBytes(path);
+    const QStringList entries = folderEntries(windir.path());
+    ::umount2(encoded.constData(), MNT_DETACH);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(bytes, "[S]\nk=2\n");
+    EXPECT_EQ(entries, QStringList {QStringLiteral("Win.Ini")});
+}
+
+struct ProtectedLinkCase
+{
+    const char *name;
+    uid_t linkOwner;
+    bool followed;
+};
+
+// In a sticky, world-writable folder a link is followed only when the writer or the folder's
+// owner owns it: a link planted by someone else leads no write, and no read, anywhere.
+TEST(ProfileWritingLinks, ProtectedLinksInStickyFolders)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give links other owners";
+    const ProtectedLinkCase rows[] = {
+        {"planted by another user", 4321, false},
+        {"the writer's own", 0, true},
+        {"the folder owner's", 4322, true},
+    };
+    for (const ProtectedLinkCase &row : rows) {
+        TempFolder shared;
+        TempFolder elsewhere;
+        const QByteArray folder = QFile::encodeName(shared.path());
+        ASSERT_EQ(::chown(folder.constData(), 4322, 4322), 0);
+        ASSERT_EQ(::chmod(folder.constData(), 01777), 0);
+        const QString target = elsewhere.filePath("victim.ini");
+        ASSERT_TRUE(writeFileBytes(target, "[S]\nk=1\n"));
+        const QByteArray link = QFile::encodeName(shared.filePath("Dv.Lng"));
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), link.constData()), 0);
+        ASSERT_EQ(::lchown(link.constData(), row.linkOwner, row.linkOwner), 0);
+        EXPECT_EQ(platform::readProfileString(QStringLiteral("S"), QStringLiteral("k"),
+                                              QStringLiteral("def"), shared.filePath("Dv.Lng")),
+                  row.followed ? QStringLiteral("1") : QStringLiteral("def"))
+            << row.name;
+        EXPECT_EQ(platform::writeProfileString(QStringLiteral("S"), QStringLiteral("k"),
+                                               QStringLiteral("2"), shared.filePath("Dv.Lng")),
+                  row.followed)
+            << row.name;
+        EXPECT_EQ(readFileBytes(target), row.followed ? "[S]\nk=2\n" : "[S]\nk=1\n") << row.name;
+        ::chmod(folder.constData(), 0700);
+    }
 }
 
 } // namespace
