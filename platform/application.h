@@ -23,7 +23,9 @@ enum class ScreenCursor { Default, HourGlass };
 // modal forms with nested loops, the application-wide cursor, the help command, and the default
 // report of an error that escaped a handler.
 //
-// Exactly one exists per process; programs create it first thing in main().
+// Exactly one exists per process; programs create it first thing in main(). (QApplication::quit()
+// is lost when no loop runs yet and ends only the innermost of nested loops; a modal QDialog has
+// no loop of its own that a quit request ends.)
 class Application : public QApplication
 {
     Q_OBJECT
