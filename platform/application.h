@@ -24,8 +24,8 @@ enum class ScreenCursor { Default, HourGlass };
 // report of an error that escaped a handler.
 //
 // Exactly one exists per process; programs create it first thing in main(). (QApplication::quit()
-// is lost when no loop runs yet and ends only the innermost of nested loops; a modal QDialog has
-// no loop of its own that a quit request ends.)
+// ends the loops running at the time; the programs need a request that also closes every modal
+// form shown afterwards at once, without waiting for input.)
 class Application : public QApplication
 {
     Q_OBJECT
