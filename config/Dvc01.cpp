@@ -26,6 +26,7 @@
 
 #include <exception>
 #include <functional>
+#include <utility>
 
 namespace config {
 
@@ -61,184 +62,89 @@ const TPaperRow PaperTable[PaperCount] = {
 namespace {
 const QString DovraneSection = QStringLiteral("Dovrane");
 const QString PaperNameSection = QStringLiteral("Paper Name");
-constexpr int MinDpi = 10;
-constexpr int MaxDpi = 600;
 
 QString SizeKey(int N)
 {
     return QStringLiteral("Size.") + QString::number(N);
 }
-
-void SetGroupBoxLook(QGroupBox *Box)
-{
-    platform::setButtonFaceColour(Box);
-    Box->setFont(platform::arialFont(13));
-    platform::setBlackText(Box);
-}
 } // namespace
 
 TDvConfForm::TDvConfForm()
 {
-    setObjectName(QStringLiteral("DvConfForm"));
+    setupUi(this);
     setBorderStyle(platform::BorderStyle::Dialog);
     platform::setCaption(this, QStringLiteral("Dovrane Configuration"));
     // The client area that a 568 by 340 dialog frame leaves.
     setClientSize(560, 313);
-    platform::setWorkSpaceColour(this);
-    setFont(platform::arialFont(13));
-    SetToolIcon(this);
-
-    CreateResolutionControls();
-    CreatePaperControls();
-    CreateSourceControls();
-    CreateButtons();
+    SetLook();
     SetTabOrder();
+    SetAccessibleNames();
+    platform::setHint(DpiBox, QStringLiteral("Set Dots Per Inch resolutions"));
+    platform::setHint(SizeGroup, QStringLiteral("Set paper sizes and default size"));
+    platform::setHint(SourceListBox, QStringLiteral("Choose scanner to use for Dovrane"));
 
+    platform::bind(Button1, &QPushButton::clicked, this, &TDvConfForm::Button1Click);
+    platform::bind(AboutBitBtn, &QPushButton::clicked, this, &TDvConfForm::AboutBitBtnClick);
+    platform::bind(CancelBitBtn, &QPushButton::clicked, this, &TDvConfForm::CancelBitBtnClick);
+    platform::bind(ExitBitBtn, &QPushButton::clicked, this, &TDvConfForm::ExitBitBtnClick);
     platform::bind(this, &platform::Form::shown, this, &TDvConfForm::FormShow);
     centerOnScreen();
 }
 
-void TDvConfForm::CreateResolutionControls()
+// What the form file cannot say: the style's colours, fonts by pixel size with their stand-ins,
+// and the swatches for the screen's density.
+void TDvConfForm::SetLook()
 {
-    Panel1 = platform::createPanel(this, QStringLiteral("Panel1"), QRect(8, 8, 289, 129),
-                                   QFrame::Panel, QFrame::Sunken);
-    DpiBox = new QGroupBox(QStringLiteral("Copy resolutions"), Panel1);
-    DpiBox->setObjectName(QStringLiteral("DpiBox"));
-    DpiBox->setGeometry(8, 2, 273, 121);
-    SetGroupBoxLook(DpiBox);
-    platform::setHint(DpiBox, QStringLiteral("Set Dots Per Inch resolutions"));
-
-    struct Row
-    {
-        const char *Label;
-        const char *Caption;
-        const char *Spin;
-        const char *Panel;
-        const char *Image;
-        const char *Picture;
-    };
-    const Row Rows[] = {
-        {"BWLabel", "Black and White", "BWSpinEdit", "Panel3", "BWImage", ":/config/bw.png"},
-        {"GreyLabel", "Grey scale", "GreySpinEdit", "Panel5", "GreyImage", ":/config/grey.png"},
-        {"ColourLabel", "Colour", "ColourSpinEdit", "Panel4", "ColourImage", ":/config/colour.png"},
-    };
-    platform::Label *Labels[3];
-    platform::SpinEdit *Spins[3];
-    QFrame *Frames[3];
-    QLabel *Images[3];
-    for (int I = 0; I < 3; ++I) {
-        const Row &R = Rows[I];
-        const int Top = 34 * I;
-        // Sized to the caption, as the width of each label is its caption's in the layout's font.
-        Labels[I] = platform::createLabel(DpiBox, QString::fromLatin1(R.Label), {64, 25 + Top},
-                                          QString::fromLatin1(R.Caption), DpiBox->font());
-        Labels[I]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        Spins[I] = new platform::SpinEdit(DpiBox);
-        Spins[I]->setObjectName(QString::fromLatin1(R.Spin));
-        Spins[I]->setGeometry(208, 21 + Top, 57, 26);
-        Spins[I]->setRange(MinDpi, MaxDpi);
-        Labels[I]->setBuddy(Spins[I]);
-        platform::setAccessibleLabel(Spins[I], Labels[I]->caption());
-        Frames[I]
-            = platform::createPanel(DpiBox, QString::fromLatin1(R.Panel),
-                                    QRect(8, 24 + Top, 50, 23), QFrame::Panel, QFrame::Sunken);
-        Images[I]
-            = platform::createPicture(Frames[I], QString::fromLatin1(R.Image), QRect(9, 4, 33, 17),
-                                      QString::fromLatin1(R.Picture), QSize(32, 16));
+    platform::setWorkSpaceColour(this);
+    setFont(platform::arialFont(13));
+    SetToolIcon(this);
+    for (QGroupBox *Box : {DpiBox, static_cast<QGroupBox *>(SizeGroup), SourceListBox}) {
+        platform::setButtonFaceColour(Box);
+        platform::setBlackText(Box);
     }
-    BWLabel = Labels[0];
-    GreyLabel = Labels[1];
-    ColourLabel = Labels[2];
-    BWSpinEdit = Spins[0];
-    GreySpinEdit = Spins[1];
-    ColourSpinEdit = Spins[2];
-    Panel3 = Frames[0];
-    Panel5 = Frames[1];
-    Panel4 = Frames[2];
-    BWImage = Images[0];
-    GreyImage = Images[1];
-    ColourImage = Images[2];
+    for (int N = 1; N <= 5; ++N)
+        platform::setBlackText(PaperList(N));
+    for (QPushButton *Button : {AboutBitBtn, CancelBitBtn, ExitBitBtn}) {
+        Button->setFont(platform::arialFont(11));
+        platform::setBlackText(Button);
+    }
+    const struct
+    {
+        QLabel *Image;
+        const char *Picture;
+    } Swatches[] = {{BWImage, ":/config/bw.png"},
+                    {GreyImage, ":/config/grey.png"},
+                    {ColourImage, ":/config/colour.png"}};
+    for (const auto &Swatch : Swatches)
+        Swatch.Image->setPixmap(
+            platform::loadPicture(QString::fromLatin1(Swatch.Picture), QSize(32, 16)));
 }
 
-void TDvConfForm::CreatePaperControls()
+// What a screen reader says of the controls that their pictures and places say to the eye.
+void TDvConfForm::SetAccessibleNames()
 {
-    Panel6 = platform::createPanel(this, QStringLiteral("Panel6"), QRect(8, 144, 289, 161),
-                                   QFrame::Panel, QFrame::Sunken);
-    SizeGroup = new platform::RadioGroup(Panel6);
-    SizeGroup->setObjectName(QStringLiteral("SizeGroup"));
-    SizeGroup->setGeometry(8, 2, 273, 153);
-    SizeGroup->setCaption(QStringLiteral("Paper sizes"));
-    SizeGroup->setItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                         QStringLiteral("4"), QStringLiteral("5")});
-    SetGroupBoxLook(SizeGroup);
-    platform::setHint(SizeGroup, QStringLiteral("Set paper sizes and default size"));
-
-    // List N stands to the right of radio item N.
-    QComboBox *Lists[5];
+    // A resolution field is known by its label's caption, in every language.
+    for (const auto &[Label, Spin] :
+         {std::pair(BWLabel, BWSpinEdit), std::pair(GreyLabel, GreySpinEdit),
+          std::pair(ColourLabel, ColourSpinEdit)}) {
+        Label->setBuddy(Spin);
+        platform::setAccessibleLabel(Spin, Label->caption());
+    }
     for (int N = 1; N <= 5; ++N) {
-        auto *List = new QComboBox(Panel6);
-        List->setObjectName(QStringLiteral("ComboBox") + QString::number(N + 1));
-        List->setEditable(false);
-        List->setGeometry(48, 18 + 27 * (N - 1), 225, 24);
-        List->setFont(platform::arialFont(13));
-        platform::setBlackText(List);
-        // Its current item is what it shows; its place is what a listener needs to hear. Screen
-        // readers on Linux take a list's name from its current item and its label from the
-        // label it is the buddy of, so it gets a label that lies hidden under it: one of no size
-        // would not reach them.
+        // A list's current item is what it shows; its place is what a listener needs to hear.
+        // Screen readers on Linux take a list's name from its current item and its label from
+        // the label it is the buddy of, so it gets a label that lies hidden under it: one of no
+        // size would not reach them.
+        QComboBox *List = PaperList(N);
         const QString Place = QStringLiteral("Paper size %1").arg(N);
         List->setAccessibleName(Place);
-        auto *Name = new QLabel(Place, Panel6);
+        auto *Name = new QLabel(Place, List->parentWidget());
         Name->setObjectName(QStringLiteral("PaperSizeLabel") + QString::number(N));
         Name->setGeometry(List->x(), List->y(), 1, 1);
         Name->lower();
         Name->setBuddy(List);
         SizeGroup->button(N - 1)->setAccessibleName(QStringLiteral("Default paper size %1").arg(N));
-        Lists[N - 1] = List;
     }
-    ComboBox2 = Lists[0];
-    ComboBox3 = Lists[1];
-    ComboBox4 = Lists[2];
-    ComboBox5 = Lists[3];
-    ComboBox6 = Lists[4];
-}
-
-void TDvConfForm::CreateSourceControls()
-{
-    Panel2 = platform::createPanel(this, QStringLiteral("Panel2"), QRect(304, 8, 249, 129),
-                                   QFrame::Panel, QFrame::Sunken);
-    SourceListBox = new QGroupBox(QStringLiteral("Scanner driver (Default Source)"), Panel2);
-    SourceListBox->setObjectName(QStringLiteral("SourceListBox"));
-    SourceListBox->setGeometry(8, 2, 233, 119);
-    SetGroupBoxLook(SourceListBox);
-    platform::setHint(SourceListBox, QStringLiteral("Choose scanner to use for Dovrane"));
-    Button1 = platform::createButton(SourceListBox, QStringLiteral("Button1"),
-                                     QRect(48, 48, 145, 25), QStringLiteral("&Select Source"));
-    platform::bind(Button1, &QPushButton::clicked, this, &TDvConfForm::Button1Click);
-}
-
-void TDvConfForm::CreateButtons()
-{
-    Panel7 = platform::createPanel(this, QStringLiteral("Panel7"), QRect(304, 144, 249, 161),
-                                   QFrame::Panel, QFrame::Sunken);
-    Panel8 = platform::createPanel(Panel7, QStringLiteral("Panel8"), QRect(8, 8, 233, 145),
-                                   QFrame::Panel, QFrame::Sunken);
-    AboutBitBtn = platform::createButton(Panel8, QStringLiteral("AboutBitBtn"),
-                                         QRect(56, 10, 121, 33), QStringLiteral("&About"));
-    CancelBitBtn = platform::createButton(Panel8, QStringLiteral("CancelBitBtn"),
-                                          QRect(56, 54, 121, 33), QStringLiteral("&Cancel"));
-    ExitBitBtn = platform::createButton(Panel8, QStringLiteral("ExitBitBtn"),
-                                        QRect(56, 98, 121, 33), QStringLiteral("E&xit"));
-    for (QPushButton *Button : {AboutBitBtn, CancelBitBtn, ExitBitBtn}) {
-        Button->setFont(platform::arialFont(11));
-        platform::setBlackText(Button);
-    }
-    // About and Exit take the focus when pressed, but Tab passes them by.
-    AboutBitBtn->setFocusPolicy(Qt::ClickFocus);
-    ExitBitBtn->setFocusPolicy(Qt::ClickFocus);
-    platform::bind(AboutBitBtn, &QPushButton::clicked, this, &TDvConfForm::AboutBitBtnClick);
-    platform::bind(CancelBitBtn, &QPushButton::clicked, this, &TDvConfForm::CancelBitBtnClick);
-    platform::bind(ExitBitBtn, &QPushButton::clicked, this, &TDvConfForm::ExitBitBtnClick);
 }
 
 void TDvConfForm::SetTabOrder()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/form.h"
+#include "ui_Dvc01.h"
 
 #include <QString>
 
@@ -16,42 +17,12 @@ class SpinEdit;
 namespace config {
 
 // The configuration dialog: three copy resolutions, five paper sizes with the default one, and
-// the scanner source. It is the tool's main window.
-class TDvConfForm : public platform::Form
+// the scanner source. It is the tool's main window; its controls are laid out in Dvc01.ui.
+class TDvConfForm : public platform::Form, public Ui::TDvConfForm
 {
     Q_OBJECT
 public:
     TDvConfForm();
-
-    QFrame *Panel1;
-    QGroupBox *DpiBox;
-    platform::Label *BWLabel;
-    platform::Label *GreyLabel;
-    platform::Label *ColourLabel;
-    platform::SpinEdit *BWSpinEdit;
-    platform::SpinEdit *GreySpinEdit;
-    platform::SpinEdit *ColourSpinEdit;
-    QFrame *Panel3;
-    QLabel *BWImage;
-    QFrame *Panel5;
-    QLabel *GreyImage;
-    QFrame *Panel4;
-    QLabel *ColourImage;
-    QFrame *Panel6;
-    platform::RadioGroup *SizeGroup;
-    QComboBox *ComboBox2;
-    QComboBox *ComboBox3;
-    QComboBox *ComboBox4;
-    QComboBox *ComboBox5;
-    QComboBox *ComboBox6;
-    QFrame *Panel2;
-    QGroupBox *SourceListBox;
-    QPushButton *Button1;
-    QFrame *Panel7;
-    QFrame *Panel8;
-    QPushButton *AboutBitBtn;
-    QPushButton *CancelBitBtn;
-    QPushButton *ExitBitBtn;
 
     // Paper list N (1 to 5).
     QComboBox *PaperList(int N) const;
@@ -70,11 +41,9 @@ public:
     void Button1Click();
 
 private:
-    void CreateResolutionControls();
-    void CreatePaperControls();
-    void CreateSourceControls();
-    void CreateButtons();
+    void SetLook();
     void SetTabOrder();
+    void SetAccessibleNames();
 
     bool FShown = false;
 };

@@ -1,34 +1,17 @@
 #pragma once
 
 #include "platform/form.h"
-
-class QGroupBox;
-class QLabel;
-class QPushButton;
+#include "ui_Dvc02.h"
 
 namespace config {
 
 // The About box: the product's logo, the user, the company, the version and a notice. The
-// handler that opens it fills its fields.
-class TAboutBox : public platform::Form
+// handler that opens it fills its fields. Its controls are laid out in Dvc02.ui.
+class TAboutBox : public platform::Form, public Ui::TAboutBox
 {
     Q_OBJECT
 public:
     TAboutBox();
-
-    QFrame *AboutPanel;
-    QLabel *Image1;
-    QFrame *Panel1;
-    QPushButton *AboutOKButton;
-    QPushButton *CreditsButton;
-    platform::Label *AboutUserLabel;
-    platform::Label *AboutUserField;
-    platform::Label *AboutCompanyLabel;
-    platform::Label *AboutCompanyField;
-    platform::Label *AboutVersionLabel;
-    platform::Label *AboutVersionField;
-    QGroupBox *AboutGroupBox;
-    platform::Label *AboutWarningLabel;
 
     // Closes the box with the result OK.
     void AboutOKButtonClick();

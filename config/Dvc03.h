@@ -1,25 +1,16 @@
 #pragma once
 
 #include "platform/form.h"
-
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
+#include "ui_Dvc03.h"
 
 namespace config {
 
 // The Credits box: the vendor logo and the thanks.
-class TCreditsForm : public platform::Form
+class TCreditsForm : public platform::Form, public Ui::TCreditsForm
 {
     Q_OBJECT
 public:
     TCreditsForm();
-
-    QFrame *Panel1;
-    QLabel *Image1;
-    QPlainTextEdit *ThanksMemo;
-    QFrame *OKPanel;
-    QPushButton *OKButton;
 
     // Closes the box.
     void OKButtonClick();

@@ -5,8 +5,6 @@
 #include "platform/controls.h"
 
 #include <QCloseEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -23,30 +21,14 @@ std::vector<QPointer<TFatalErrorForm>> CreatedForms;
 
 TFatalErrorForm::TFatalErrorForm()
 {
-    setObjectName(QStringLiteral("FatalErrorForm"));
+    setupUi(this);
     setBorderStyle(platform::BorderStyle::Dialog);
     platform::setCaption(this, QStringLiteral("Halvane Environment Error"));
     setClientSize(265, 161);
     setFont(platform::arialFont(platform::Pt8));
     SetToolIcon(this);
-
-    Panel1 = platform::createPanel(this, QStringLiteral("Panel1"), QRect(8, 8, 249, 145),
-                                   QFrame::Panel, QFrame::Sunken);
-    Image1 = platform::createPicture(Panel1, QStringLiteral("Image1"), QRect(16, 16, 129, 49),
-                                     QStringLiteral(":/config/vendor.png"), QSize(126, 51));
-    FatalErrLabel = platform::createLabel(Panel1, QStringLiteral("FatalErrLabel"), {16, 88},
-                                          QStringLiteral("Fatal Error number: "), font());
-    FatalErrNo = new QLineEdit(Panel1);
-    FatalErrNo->setObjectName(QStringLiteral("FatalErrNo"));
-    FatalErrNo->setGeometry(112, 84, 41, 21);
-    FatalErrNo->setReadOnly(true);
-    TerminateLabel
-        = platform::createLabel(Panel1, QStringLiteral("TerminateLabel"), {16, 120},
-                                QStringLiteral("This Program will Terminate, press OK"), font());
-    OKButton = platform::createButton(Panel1, QStringLiteral("OKButton"), QRect(200, 112, 41, 25),
-                                      QStringLiteral("OK"));
-    // OK comes first, so it holds the focus when the dialog opens.
-    setTabOrder(OKButton, FatalErrNo);
+    Image1->setPixmap(platform::loadPicture(QStringLiteral(":/config/vendor.png"), QSize(126, 51)));
+    // OK comes first in the tab order, so it holds the focus when the dialog opens.
     OKButton->setFocus();
     platform::bind(OKButton, &QPushButton::clicked, this, &TFatalErrorForm::OKButtonClick);
 

@@ -1,26 +1,16 @@
 #pragma once
 
 #include "platform/form.h"
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "ui_FatalErr.h"
 
 namespace config {
 
 // The fixed English dialog for a problem that even the message machinery cannot report.
-class TFatalErrorForm : public platform::Form
+class TFatalErrorForm : public platform::Form, public Ui::TFatalErrorForm
 {
     Q_OBJECT
 public:
     TFatalErrorForm();
-
-    QFrame *Panel1;
-    QLabel *Image1;
-    platform::Label *FatalErrLabel;
-    QLineEdit *FatalErrNo;
-    platform::Label *TerminateLabel;
-    QPushButton *OKButton;
 
     // Asks the application to terminate; the dialog's modal loop is the first to take that.
     void OKButtonClick();

@@ -5,7 +5,6 @@
 #include "platform/controls.h"
 #include "shared/IniFiles.h"
 
-#include <QGroupBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
@@ -24,7 +23,7 @@ std::vector<QPointer<TMessageForm>> CreatedForms;
 
 TMessageForm::TMessageForm()
 {
-    setObjectName(QStringLiteral("MessageForm"));
+    setupUi(this);
     setBorderStyle(platform::BorderStyle::Dialog);
     setStayOnTop(true);
     setClientSize(369, 72);
@@ -32,21 +31,7 @@ TMessageForm::TMessageForm()
     setFont(platform::arialFont(platform::Pt8, true));
     platform::setBlackText(this);
     SetToolIcon(this);
-
-    Panel1 = platform::createPanel(this, QStringLiteral("Panel1"), rect(), QFrame::NoFrame,
-                                   QFrame::Plain);
-    OKButton = platform::createButton(Panel1, QStringLiteral("OKButton"), QRect(272, 6, 89, 26),
-                                      QStringLiteral("OK"));
-    OKButton->setFont(platform::arialFont(platform::Pt8));
-    GroupBox = new QGroupBox(Panel1);
-    GroupBox->setObjectName(QStringLiteral("GroupBox"));
-    GroupBox->setGeometry(8, 1, 257, 64);
     platform::setButtonFaceColour(GroupBox);
-    MessageLabel = new platform::Label(GroupBox);
-    MessageLabel->setObjectName(QStringLiteral("MessageLabel"));
-    MessageLabel->setFont(platform::arialFont(platform::Pt8));
-    MessageLabel->setWordWrap(true);
-    MessageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     MessageLabel->setGeometry(GroupBox->contentsRect().adjusted(6, 6, -6, -4));
     OKButton->setFocus();
 

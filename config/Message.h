@@ -2,23 +2,16 @@
 
 #include "platform/application.h"
 #include "platform/form.h"
-
-class QGroupBox;
-class QPushButton;
+#include "ui_Message.h"
 
 namespace config {
 
 // The dialog that shows one numbered message of the catalogue in the user's language.
-class TMessageForm : public platform::Form
+class TMessageForm : public platform::Form, public Ui::TMessageForm
 {
     Q_OBJECT
 public:
     TMessageForm();
-
-    QFrame *Panel1;
-    QPushButton *OKButton;
-    QGroupBox *GroupBox;
-    platform::Label *MessageLabel;
 
     // Puts the saved cursor back and closes the dialog.
     void OKButtonClick();

@@ -7,7 +7,6 @@
 #include "shared/IniFiles.h"
 
 #include <QDeadlineTimer>
-#include <QLabel>
 #include <QWindow>
 
 #include <exception>
@@ -23,33 +22,20 @@ constexpr int ExposeWaitMs = 1000;
 
 TWelcomeForm::TWelcomeForm()
 {
-    setObjectName(QStringLiteral("WelcomeForm"));
+    setupUi(this);
     setBorderStyle(platform::BorderStyle::Single);
     setClientSize(325, 84);
     platform::setWorkSpaceColour(this);
     setFont(platform::arialFont(platform::Pt10));
     SetToolIcon(this);
-
-    Panel1 = platform::createPanel(this, QStringLiteral("Panel1"), rect(), QFrame::Panel,
-                                   QFrame::Sunken);
-    LogoImage = platform::createPicture(Panel1, QStringLiteral("LogoImage"), QRect(9, 17, 96, 40),
-                                        QStringLiteral(":/config/welcome-logo.png"), QSize(92, 37));
-    ProductLabel = new platform::Label(Panel1);
-    ProductLabel->setObjectName(QStringLiteral("ProductLabel"));
-    ProductLabel->setGeometry(108, 9, 213, 16);
-    ProductLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label1 = platform::createLabel(Panel1, QStringLiteral("Label1"), {128, 40},
-                                   QStringLiteral("Loading, please wait"),
-                                   platform::arialFont(platform::Pt8, true));
-    Label2 = platform::createLabel(Panel1, QStringLiteral("Label2"), {8, 64},
-                                   QStringLiteral("Registered User: "),
-                                   platform::arialFont(platform::Pt8));
+    LogoImage->setPixmap(
+        platform::loadPicture(QStringLiteral(":/config/welcome-logo.png"), QSize(92, 37)));
+    Label1->setFont(platform::arialFont(platform::Pt8, true));
+    Label2->setFont(platform::arialFont(platform::Pt8));
+    UserNameLabel->setFont(platform::arialFont(platform::Pt8));
     // The name follows the notice, further right when the stand-in font makes the notice wider.
-    UserNameLabel = platform::createLabel(Panel1, QStringLiteral("UserNameLabel"),
-                                          {qMax(96, Label2->geometry().right() + 1), 64}, QString(),
-                                          platform::arialFont(platform::Pt8));
-    for (QWidget *Widget : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Label2),
-                            static_cast<QWidget *>(UserNameLabel)})
+    UserNameLabel->move(qMax(96, Label2->geometry().right() + 1), 64);
+    for (QWidget *Widget : {Label1, Label2, UserNameLabel})
         platform::setBlackText(Widget);
 }
 

@@ -1,25 +1,17 @@
 #pragma once
 
 #include "platform/form.h"
-
-class QLabel;
+#include "ui_Welcome.h"
 
 namespace config {
 
 // The small window that shows the product, its version, the user and the company while the tool
 // starts.
-class TWelcomeForm : public platform::Form
+class TWelcomeForm : public platform::Form, public Ui::TWelcomeForm
 {
     Q_OBJECT
 public:
     TWelcomeForm();
-
-    QFrame *Panel1;
-    QLabel *LogoImage;
-    platform::Label *ProductLabel;
-    platform::Label *Label1;
-    platform::Label *Label2;
-    platform::Label *UserNameLabel;
 };
 
 // The Welcome window, or nullptr before OpenWelcome made it.

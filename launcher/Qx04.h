@@ -1,26 +1,16 @@
 #pragma once
 
 #include "platform/form.h"
-
-class QFrame;
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
+#include "ui_Qx04.h"
 
 namespace launcher {
 
 // The Credits box: the vendor's logo and the people the product thanks.
-class TCreditsForm : public platform::Form
+class TCreditsForm : public platform::Form, public Ui::TCreditsForm
 {
     Q_OBJECT
 public:
     TCreditsForm();
-
-    QFrame *Panel1;
-    QLabel *Image1;
-    QPlainTextEdit *ThanksMemo;
-    QFrame *OKPanel;
-    QPushButton *OKButton;
 
     void OKButtonClick();
 };

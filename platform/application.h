@@ -23,7 +23,9 @@ enum class ScreenCursor { Default, HourGlass };
 // modal forms with nested loops, the application-wide cursor, the help command, and the default
 // report of an error that escaped a handler.
 //
-// Exactly one exists per process; programs create it first thing in main().
+// Exactly one exists per process; programs create it first thing in main(). (QApplication::quit()
+// ends the loops running at the time; the programs need a request that also closes every modal
+// form shown afterwards at once, without waiting for input.)
 class Application : public QApplication
 {
     Q_OBJECT

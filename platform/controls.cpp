@@ -1,14 +1,10 @@
 #include "controls.h"
 
-#include "form.h"
-
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPalette>
 #include <QPixmap>
-#include <QPlainTextEdit>
-#include <QPushButton>
 
 namespace platform {
 
@@ -73,28 +69,6 @@ QFrame *createPanel(QWidget *parent, const QString &name, const QRect &geometry,
     return panel;
 }
 
-Label *createLabel(QWidget *parent, const QString &name, QPoint position, const QString &caption,
-                   const QFont &font)
-{
-    auto *label = new Label(parent);
-    label->setObjectName(name);
-    label->setFont(font);
-    label->move(position);
-    label->setAutoSize(true);
-    label->setCaption(caption);
-    return label;
-}
-
-QPushButton *createButton(QWidget *parent, const QString &name, const QRect &geometry,
-                          const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    return button;
-}
-
 QLabel *createPicture(QWidget *parent, const QString &name, const QRect &geometry,
                       const QString &file, const QSize &naturalSize)
 {
@@ -104,20 +78,6 @@ QLabel *createPicture(QWidget *parent, const QString &name, const QRect &geometr
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     picture->setPixmap(loadPicture(file, naturalSize));
     return picture;
-}
-
-QPlainTextEdit *createMemo(QWidget *parent, const QString &name, const QRect &geometry,
-                           const QStringList &lines, const QFont &font)
-{
-    auto *memo = new QPlainTextEdit(parent);
-    memo->setObjectName(name);
-    memo->setGeometry(geometry);
-    memo->setReadOnly(true);
-    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    memo->setFont(font);
-    memo->setPlainText(lines.join(QLatin1Char('\n')));
-    return memo;
 }
 
 QPixmap loadPicture(const QString &path, const QSize &logicalSize)

@@ -2,23 +2,18 @@
 
 #include <QFont>
 #include <QFrame>
-#include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QString>
-#include <QStringList>
 
 class QLabel;
 class QPixmap;
-class QPlainTextEdit;
-class QPushButton;
 class QWidget;
 
-// Builders for forms that place every control at a fixed position, and the fonts and colours
-// those forms were drawn with. Each control gets its name as objectName.
+// What the forms that place every control at a fixed position share beyond their form files: the
+// fonts and colours they were drawn with, and their pictures. Each control built here gets its
+// name as objectName.
 namespace platform {
-
-class Label;
 
 // Pixel sizes of the point sizes the forms use, at the 96 dots per inch they were drawn for.
 inline constexpr int Pt8 = 11;
@@ -40,20 +35,10 @@ void setBlackText(QWidget *widget);
 // A panel: a frame of the given shape and shadow; by default a thin single line.
 QFrame *createPanel(QWidget *parent, const QString &name, const QRect &geometry,
                     QFrame::Shape shape = QFrame::Box, QFrame::Shadow shadow = QFrame::Plain);
-// An auto-size label (see Label::setAutoSize) in font with its top-left corner at position.
-Label *createLabel(QWidget *parent, const QString &name, QPoint position, const QString &caption,
-                   const QFont &font);
-// A push button; "&" in the caption marks its access key. Enter presses it only when it is made
-// the default button.
-QPushButton *createButton(QWidget *parent, const QString &name, const QRect &geometry,
-                          const QString &caption);
 // A picture file drawn at its natural size (device-independent pixels) from the top-left corner
 // of the control.
 QLabel *createPicture(QWidget *parent, const QString &name, const QRect &geometry,
                       const QString &file, const QSize &naturalSize);
-// A read-only text of several lines, wrapped at the control's width, with a vertical scroll bar.
-QPlainTextEdit *createMemo(QWidget *parent, const QString &name, const QRect &geometry,
-                           const QStringList &lines, const QFont &font);
 
 // Loads a picture that must show at logicalSize (in device-independent pixels) whatever the
 // file holds. (QIcon picks an "@2x" file only for the ratio the application had when the icon was

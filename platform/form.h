@@ -66,10 +66,13 @@ private:
 
 // A label that shows its caption literally, except that "&" marks the next letter as its access
 // key (underlined; "&&" is one "&"), the way a caption of a label or button does. text() holds
-// the caption as shown, without the markers.
+// the caption as shown, without the markers. (QLabel underlines an access key only in rich text
+// or with a buddy, and would take markup in a caption from a file as markup.)
 class Label : public QLabel
 {
     Q_OBJECT
+    Q_PROPERTY(QString caption READ caption WRITE setCaption)
+    Q_PROPERTY(bool autoSize READ autoSize WRITE setAutoSize)
 public:
     explicit Label(QWidget *parent = nullptr);
     explicit Label(const QString &caption, QWidget *parent = nullptr);

@@ -13,10 +13,12 @@ namespace platform {
 // caption. The caption may carry an "&" access key that moves the focus to the group. The group
 // is one stop of the Tab chain, at its selected item; the arrow keys move between the items. No
 // item is selected until the user or the program picks one; the user can pick an item but cannot
-// clear the selection, the program can (setItemIndex(-1)).
+// clear the selection, the program can (setItemIndex(-1)). (An exclusive QButtonGroup cannot go
+// back to no selection, and a group box of radio buttons is as many Tab stops as items.)
 class RadioGroup : public QGroupBox
 {
     Q_OBJECT
+    Q_PROPERTY(QStringList items READ items WRITE setItems)
 public:
     explicit RadioGroup(QWidget *parent = nullptr);
 

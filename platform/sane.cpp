@@ -1,30 +1,23 @@
 #include "platform/sane.h"
 
-#include <QHash>
 #include <QLibrary>
-
-#include <memory>
 
 namespace platform::sane {
 
 bool load(const QString &libraryName, Api *api, QString *error)
 {
-    // Never unloaded: the objects live as long as the process.
-    static QHash<QString, QLibrary *> libraries;
-    QLibrary *library = libraries.value(libraryName);
-    if (!library) {
-        auto loading = std::make_unique<QLibrary>(libraryName);
-        if (!loading->load()) {
-            *error = loading->errorString();
-            return false;
-        }
-        library = loading.release();
-        libraries.insert(libraryName, library);
+    // Never unloaded (backends may leave threads or exit handlers behind): the library stays
+    // loaded when this object goes.
+    QLibrary library(libraryName);
+    library.setLoadHints(QLibrary::PreventUnloadHint);
+    if (!library.load()) {
+        *error = library.errorString();
+        return false;
     }
-    api->init = reinterpret_cast<SaneInitFn>(library->resolve("sane_init"));
-    api->getDevices = reinterpret_cast<SaneGetDevicesFn>(library->resolve("sane_get_devices"));
-    api->exit = reinterpret_cast<SaneExitFn>(library->resolve("sane_exit"));
-    api->strStatus = reinterpret_cast<SaneStrStatusFn>(library->resolve("sane_strstatus"));
+    api->init = reinterpret_cast<SaneInitFn>(library.resolve("sane_init"));
+    api->getDevices = reinterpret_cast<SaneGetDevicesFn>(library.resolve("sane_get_devices"));
+    api->exit = reinterpret_cast<SaneExitFn>(library.resolve("sane_exit"));
+    api->strStatus = reinterpret_cast<SaneStrStatusFn>(library.resolve("sane_strstatus"));
     if (!api->init || !api->getDevices || !api->exit) {
         *error = QStringLiteral("%1 lacks the SANE entry points").arg(libraryName);
         return false;

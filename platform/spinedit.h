@@ -26,6 +26,8 @@ namespace platform {
 class SpinEdit : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(int minimum READ minimum WRITE setMinimum)
+    Q_PROPERTY(int maximum READ maximum WRITE setMaximum)
 public:
     explicit SpinEdit(QWidget *parent = nullptr);
 
@@ -33,6 +35,8 @@ public:
     void setRange(int min, int max);
     int minimum() const { return m_min; }
     int maximum() const { return m_max; }
+    void setMinimum(int min) { setRange(min, m_max); }
+    void setMaximum(int max) { setRange(m_min, max); }
 
     int value() const;
     // Shows value limited to the range.

@@ -10,7 +10,7 @@
 #include <QTextBrowser>
 #include <QToolBar>
 
-namespace platform {
+namespace help {
 
 HelpViewer::HelpViewer(QWidget *parent)
     : QMainWindow(parent)
@@ -51,7 +51,7 @@ HelpViewer::HelpViewer(QWidget *parent)
     connect(close, &QAction::triggered, this, &QWidget::close);
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     resize(600, 520);
-    setCaption(this, tr("Help"));
+    platform::setCaption(this, tr("Help"));
 }
 
 bool HelpViewer::openContents(const QString &file)
@@ -102,7 +102,7 @@ void HelpViewer::showMissing(const QString &message)
     m_browser->setPlainText(message);
     m_browser->clearHistory();
     m_contents->setEnabled(false);
-    setCaption(this, tr("Help"));
+    platform::setCaption(this, tr("Help"));
 }
 
 void HelpViewer::updateTitle()
@@ -110,7 +110,7 @@ void HelpViewer::updateTitle()
     QString title = m_browser->documentTitle().trimmed();
     if (title.isEmpty())
         title = QFileInfo(m_browser->source().toLocalFile()).fileName();
-    setCaption(this, title.isEmpty() ? tr("Help") : title);
+    platform::setCaption(this, title.isEmpty() ? tr("Help") : title);
 }
 
-} // namespace platform
+} // namespace help

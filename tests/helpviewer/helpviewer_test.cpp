@@ -1,5 +1,5 @@
 // The help viewer's window, in-process on the offscreen platform, and the launcher's help file.
-#include "platform/helpviewer/helpviewer.h"
+#include "helpviewer/helpviewer.h"
 #include "support/files.h"
 #include "support/paths.h"
 #include "support/printers.h"
@@ -39,7 +39,7 @@ protected:
     }
 
     testsupport::TempFolder m_dir;
-    platform::HelpViewer m_viewer;
+    help::HelpViewer m_viewer;
 };
 
 // The window title comes from the document's <title>, shown literally, else the file name; the
@@ -142,7 +142,7 @@ TEST(LauncherHelpFile, IsCompleteAndConsistent)
     const QString html = QString::fromUtf8(testsupport::readFileBytes(path));
     ASSERT_FALSE(html.isEmpty());
 
-    platform::HelpViewer viewer;
+    help::HelpViewer viewer;
     ASSERT_TRUE(viewer.openContents(path));
     EXPECT_EQ(viewer.windowTitle().toStdString(), "Quixbar Help");
 

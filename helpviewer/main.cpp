@@ -14,7 +14,7 @@ int main(int argc, char **argv)
         std::fputs("usage: HalvaneHelp --contents FILE\n", stderr);
         return 2;
     }
-    platform::HelpViewer viewer;
+    help::HelpViewer viewer;
     viewer.openContents(args.at(2));
     viewer.show();
     return QApplication::exec();

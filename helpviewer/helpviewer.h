@@ -6,7 +6,7 @@
 class QAction;
 class QTextBrowser;
 
-namespace platform {
+namespace help {
 
 // The help viewer's window: the contents page of an HTML help file, with the links between its
 // pages. Links that lead outside the help (web addresses, mail) are not followed; the status bar
@@ -42,4 +42,4 @@ private:
     QUrl m_start;
 };
 
-} // namespace platform
+} // namespace help
