@@ -16,6 +16,8 @@ int main(int argc, char **argv)
     // platform that lets them.
     platform::preferPositionableWindows();
     platform::Application App(argc, argv);
+    // What this program starts gets the platform the user had.
+    platform::forgetPlatformChoice();
     QCoreApplication::setApplicationName(QStringLiteral("Dovrane Configuration"));
     QCoreApplication::setApplicationVersion(QStringLiteral(DVCONF32_VERSION));
     QCoreApplication::setOrganizationName(QStringLiteral("Halvane Ltd"));

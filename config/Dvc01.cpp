@@ -6,6 +6,7 @@
 #include "Message.h"
 #include "Program.h"
 #include "Welcome.h"
+#include "platform/accessible.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/profile.h"
@@ -25,6 +26,7 @@
 
 #include <exception>
 #include <functional>
+#include <utility>
 
 namespace config {
 
@@ -76,6 +78,7 @@ TDvConfForm::TDvConfForm()
     setClientSize(560, 313);
     SetLook();
     SetTabOrder();
+    SetAccessibleNames();
     platform::setHint(DpiBox, QStringLiteral("Set Dots Per Inch resolutions"));
     platform::setHint(SizeGroup, QStringLiteral("Set paper sizes and default size"));
     platform::setHint(SourceListBox, QStringLiteral("Choose scanner to use for Dovrane"));
@@ -115,6 +118,33 @@ void TDvConfForm::SetLook()
     for (const auto &Swatch : Swatches)
         Swatch.Image->setPixmap(
             platform::loadPicture(QString::fromLatin1(Swatch.Picture), QSize(32, 16)));
+}
+
+// What a screen reader says of the controls that their pictures and places say to the eye.
+void TDvConfForm::SetAccessibleNames()
+{
+    // A resolution field is known by its label's caption, in every language.
+    for (const auto &[Label, Spin] :
+         {std::pair(BWLabel, BWSpinEdit), std::pair(GreyLabel, GreySpinEdit),
+          std::pair(ColourLabel, ColourSpinEdit)}) {
+        Label->setBuddy(Spin);
+        platform::setAccessibleLabel(Spin, Label->caption());
+    }
+    for (int N = 1; N <= 5; ++N) {
+        // A list's current item is what it shows; its place is what a listener needs to hear.
+        // Screen readers on Linux take a list's name from its current item and its label from
+        // the label it is the buddy of, so it gets a label that lies hidden under it: one of no
+        // size would not reach them.
+        QComboBox *List = PaperList(N);
+        const QString Place = QStringLiteral("Paper size %1").arg(N);
+        List->setAccessibleName(Place);
+        auto *Name = new QLabel(Place, List->parentWidget());
+        Name->setObjectName(QStringLiteral("PaperSizeLabel") + QString::number(N));
+        Name->setGeometry(List->x(), List->y(), 1, 1);
+        Name->lower();
+        Name->setBuddy(List);
+        SizeGroup->button(N - 1)->setAccessibleName(QStringLiteral("Default paper size %1").arg(N));
+    }
 }
 
 void TDvConfForm::SetTabOrder()
@@ -210,7 +240,7 @@ void TDvConfForm::AboutBitBtnClick()
     AboutBox->AboutVersionField->setCaption(
         platform::escapeAccessKeys(QStringLiteral("Dovrane Configuration ") + VersionNo));
     AboutBox->centerOnScreen();
-    platform::Application::instance()->showModal(AboutBox);
+    platform::Application::instance()->showModal(AboutBox, this);
 }
 
 void TDvConfForm::Button1Click()

@@ -43,6 +43,7 @@ public:
 private:
     void SetLook();
     void SetTabOrder();
+    void SetAccessibleNames();
 
     bool FShown = false;
 };

@@ -40,7 +40,7 @@ void TAboutBox::AboutOKButtonClick()
 void TAboutBox::CreditsButtonClick()
 {
     CreditsForm->centerOnScreen();
-    platform::Application::instance()->showModal(CreditsForm);
+    platform::Application::instance()->showModal(CreditsForm, AboutBox);
     activateWindow();
     CreditsButton->setFocus();
 }

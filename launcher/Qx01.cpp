@@ -15,6 +15,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace launcher {
 
 QString LanguageName;
@@ -40,14 +42,38 @@ int DragStartY = 0;
 
 TQuixbarForm *QuixbarForm = nullptr;
 
-std::function<QRect()> DesktopGeometryHook;
+QPoint DragTarget;
+std::function<QList<QRect>()> ScreenLayoutHook;
 
-QRect DesktopGeometry()
+QList<QRect> ScreenLayout()
 {
-    if (DesktopGeometryHook)
-        return DesktopGeometryHook();
-    const QScreen *Screen = QGuiApplication::primaryScreen();
-    return Screen ? Screen->virtualGeometry() : QRect();
+    if (ScreenLayoutHook)
+        return ScreenLayoutHook();
+    QList<QRect> Layout;
+    if (const QScreen *Primary = QGuiApplication::primaryScreen())
+        Layout.append(Primary->geometry());
+    for (const QScreen *Screen : QGuiApplication::screens()) {
+        if (Screen != QGuiApplication::primaryScreen())
+            Layout.append(Screen->geometry());
+    }
+    return Layout;
+}
+
+QRect ScreenGeometryAt(QPoint Point)
+{
+    QRect Nearest;
+    int NearestDistance = 0;
+    for (const QRect &Screen : ScreenLayout()) {
+        if (Screen.contains(Point))
+            return Screen;
+        const int Dx = std::max({Screen.left() - Point.x(), 0, Point.x() - Screen.right()});
+        const int Dy = std::max({Screen.top() - Point.y(), 0, Point.y() - Screen.bottom()});
+        if (Nearest.isNull() || Dx + Dy < NearestDistance) {
+            Nearest = Screen;
+            NearestDistance = Dx + Dy;
+        }
+    }
+    return Nearest;
 }
 
 void ResetLauncherState()
@@ -65,7 +91,8 @@ void ResetLauncherState()
     NextLeft = NextTop = StepLeft = StepTop = 0;
     Dragging = false;
     DragStartX = DragStartY = 0;
-    DesktopGeometryHook = nullptr;
+    DragTarget = QPoint();
+    ScreenLayoutHook = nullptr;
 }
 
 const TGlyph DVGlyph {"dv.png", 20, 16, 1};
@@ -270,7 +297,9 @@ void TQuixbarForm::HelpButtonClick()
 
 void TQuixbarForm::AboutButtonClick()
 {
-    platform::Application::instance()->showModal(AboutBox);
+    // Centred each time: the screens may have changed since the box was made.
+    AboutBox->centerOnScreen();
+    platform::Application::instance()->showModal(AboutBox, QuixbarForm);
 }
 
 void TQuixbarForm::ExitButtonClick()
@@ -297,8 +326,9 @@ void TQuixbarForm::QBarBtnMouseDown(Qt::MouseButton /*Button*/, Qt::KeyboardModi
 {
     Dragging = true;
     // The ghost's height already matches: every placement sizes it like the bar.
-    SetTop(PositionForm, QuixbarForm->y());
-    SetLeft(PositionForm, QuixbarForm->x());
+    DragTarget = QuixbarForm->pos();
+    SetTop(PositionForm, DragTarget.y());
+    SetLeft(PositionForm, DragTarget.x());
     PositionForm->setFixedWidth(QuixbarForm->width());
     DragStartY = Y;
     DragStartX = X;
@@ -313,36 +343,35 @@ void TQuixbarForm::QBarBtnMouseMove(Qt::KeyboardModifiers /*Shift*/, int X, int 
         PositionForm->raise();
     }
     // The bar stays put during the drag, so its position is a fixed origin for the offsets.
-    SetTop(PositionForm, QuixbarForm->y() + (Y - DragStartY));
-    SetLeft(PositionForm, QuixbarForm->x() + (X - DragStartX));
+    DragTarget = QuixbarForm->pos() + QPoint(X - DragStartX, Y - DragStartY);
+    SetTop(PositionForm, DragTarget.y());
+    SetLeft(PositionForm, DragTarget.x());
 }
 
 void TQuixbarForm::QBarBtnMouseUp(Qt::MouseButton /*Button*/, Qt::KeyboardModifiers /*Shift*/,
-                                  int /*X*/, int /*Y*/)
+                                  int X, int Y)
 {
     Dragging = false;
-    SetTop(QuixbarForm, PositionForm->y());
-    SetLeft(QuixbarForm, PositionForm->x());
+    // The edges that dock are those of the screen the mouse let go on: on one screen, 0.
+    const QRect Screen = ScreenGeometryAt(QBarBtn->mapToGlobal(QPoint(X, Y)));
+    SetTop(QuixbarForm, DragTarget.y());
+    SetLeft(QuixbarForm, DragTarget.x());
     PositionForm->close();
-    // Beyond the top edge of the desktop docks in a row, beyond the left edge in a column. The
-    // desktop is every screen together, so a bar may sit on a screen left of or above the
-    // primary one.
-    const QRect Desktop = DesktopGeometry();
-    if (QuixbarForm->y() < Desktop.top()) {
+    if (QuixbarForm->y() < Screen.top()) {
         if (BarAxis == QLatin1String("V")) {
             BarAxis = QStringLiteral("H");
-            SetTop(QuixbarForm, Desktop.top());
+            SetTop(QuixbarForm, Screen.top());
             ArrangeButtons();
         } else {
-            SetTop(QuixbarForm, Desktop.top());
+            SetTop(QuixbarForm, Screen.top());
         }
-    } else if (QuixbarForm->x() < Desktop.left()) {
+    } else if (QuixbarForm->x() < Screen.left()) {
         if (BarAxis == QLatin1String("H")) {
             BarAxis = QStringLiteral("V");
-            SetLeft(QuixbarForm, Desktop.left());
+            SetLeft(QuixbarForm, Screen.left());
             ArrangeButtons();
         } else {
-            SetLeft(QuixbarForm, Desktop.left());
+            SetLeft(QuixbarForm, Screen.left());
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include "platform/form.h"
 
+#include <QList>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -44,11 +46,19 @@ extern int DragStartY;
 
 inline constexpr int NotInstalled = 9999;
 
-// The whole desktop, the union of all screens: a drop beyond its top or left edge docks the bar.
-QRect DesktopGeometry();
-// Test seam (see platform/application.h): gives the desktop instead of the screens, for other
-// screen arrangements than the test's.
-extern std::function<QRect()> DesktopGeometryHook;
+// Where the ghost stands during a drag, and so where the bar goes on the drop: worked out from the
+// mouse's moves, never read back from the ghost's window, which a window manager may have kept on
+// the screen.
+extern QPoint DragTarget;
+
+// The screens' geometries, the primary screen first.
+QList<QRect> ScreenLayout();
+// Test seam (see platform/application.h): gives screens instead of the real ones, for other
+// arrangements than the test's.
+extern std::function<QList<QRect>()> ScreenLayoutHook;
+// The screen a point lies on; off every screen, the nearest one. A drop beyond its top or left
+// edge docks the bar there.
+QRect ScreenGeometryAt(QPoint Point);
 
 // Puts the launcher state and its test seam back as a fresh process has them.
 void ResetLauncherState();

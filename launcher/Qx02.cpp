@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 // The artwork is compiled into this library; a static library needs its resources registered.
 // Q_INIT_RESOURCE names a function at global scope, so it is called from there.
 static void LoadArtwork()
@@ -67,6 +69,20 @@ void ReadLauncherSettings()
     BarAxis = WinIni.ReadString(Quixbar, QStringLiteral("Axis"), QStringLiteral("H"));
     QuixbarForm->move(QuixbarForm->x(), WinIni.ReadInteger(Quixbar, QStringLiteral("Row"), 0));
     QuixbarForm->move(WinIni.ReadInteger(Quixbar, QStringLiteral("Col"), 25), QuixbarForm->y());
+}
+
+// A bar stored where no screen is now (a monitor unplugged, another scale factor since the last
+// Exit) could not be reached, since it is frameless and has no keyboard access: it goes to the
+// default place on the primary screen. A bar that touches a screen stays exactly as stored.
+void KeepBarReachable()
+{
+    const QList<QRect> Screens = ScreenLayout();
+    const QRect Bar = QuixbarForm->geometry();
+    if (Screens.isEmpty() || std::any_of(Screens.begin(), Screens.end(), [&](const QRect &Screen) {
+            return Screen.intersects(Bar);
+        }))
+        return;
+    QuixbarForm->move(Screens.front().topLeft() + QPoint(25, 0));
 }
 
 void ReadProduct(const TIniFile &WinIni, const QString &Section, const QString &DefaultPath,
@@ -140,6 +156,7 @@ void LauncherStartup()
     ReadLauncherSettings();
     ReadInstallationState();
     QuixbarForm->ArrangeButtons();
+    KeepBarReachable();
     ReadIdentity();
     ApplyLanguageTexts();
 }

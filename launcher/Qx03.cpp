@@ -73,7 +73,8 @@ void TAboutBox::AboutOKButtonClick()
 
 void TAboutBox::AuthorButtonClick()
 {
-    platform::Application::instance()->showModal(CreditsForm);
+    CreditsForm->centerOnScreen();
+    platform::Application::instance()->showModal(CreditsForm, AboutBox);
     AboutOKButton->setFocus();
 }
 

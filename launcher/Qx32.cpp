@@ -9,6 +9,8 @@ int main(int argc, char **argv)
     // The bar places its own window, which needs a platform that lets it.
     platform::preferPositionableWindows();
     platform::Application App(argc, argv);
+    // What this program starts gets the platform the user had.
+    platform::forgetPlatformChoice();
     App.setApplicationName(QStringLiteral("Quixbar"));
     App.setApplicationVersion(QStringLiteral(QX32_VERSION));
     App.setOrganizationName(QStringLiteral("Halvane Ltd"));

@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "accessible.h"
 #include "form.h"
 #include "scanner.h"
 #include "shell.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QWidget>
+#include <QWindow>
 
 #include <exception>
 
@@ -44,6 +46,7 @@ Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     s_instance = this;
+    installAccessibility();
     // The suite decides itself when it ends: hiding or closing a secondary form never does.
     setQuitOnLastWindowClosed(false);
 }
@@ -147,8 +150,28 @@ void Application::takeTerminate(quint64 generation)
     }
 }
 
-int Application::showModal(QWidget *form)
+namespace {
+
+// Makes a window transient for the window it blocks, for window managers. A window that has a
+// parent widget is transient for that already.
+void attachToOwner(QWidget *form, QWidget *owner)
 {
+    QWidget *ownerWindow = owner ? owner->window() : QApplication::activeModalWidget();
+    if (!ownerWindow)
+        ownerWindow = QApplication::activeWindow();
+    if (!form->isWindow() || form->parentWidget() || !ownerWindow || ownerWindow == form
+        || !ownerWindow->isVisible())
+        return;
+    form->winId();
+    ownerWindow->winId();
+    form->windowHandle()->setTransientParent(ownerWindow->windowHandle());
+}
+
+} // namespace
+
+int Application::showModal(QWidget *form, QWidget *owner)
+{
+    attachToOwner(form, owner);
     auto *dialog = qobject_cast<QDialog *>(form);
     if (dialog)
         dialog->setResult(mrNone);
@@ -172,7 +195,8 @@ int Application::showModal(QWidget *form)
             QEventLoop *loop = nullptr;
             bool eventFilter(QObject * /*watched*/, QEvent *event) override
             {
-                if (event->type() == QEvent::Hide)
+                // A window manager's minimising hides it too (spontaneously); that is no end.
+                if (event->type() == QEvent::Hide && !event->spontaneous())
                     loop->exit(0);
                 return false;
             }

@@ -77,8 +77,10 @@ public:
     bool terminated() const { return m_terminated; }
 
     // Shows form modally in a nested loop; returns the modal result it closed with (mrCancel
-    // when it was simply closed or hidden).
-    int showModal(QWidget *form);
+    // when it was simply closed or hidden). The form belongs to owner, the window it blocks (by
+    // default the modal form or window that is active): window managers keep it with that window
+    // and do not let it be minimised away from it.
+    int showModal(QWidget *form, QWidget *owner = nullptr);
 
     void setScreenCursor(ScreenCursor cursor);
     ScreenCursor screenCursor() const { return m_cursor; }

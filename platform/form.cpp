@@ -1,5 +1,8 @@
 #include "form.h"
 
+#include "accessible.h"
+
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
@@ -7,6 +10,7 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTimer>
 
 namespace platform {
 
@@ -59,7 +63,25 @@ void Form::centerOnScreen()
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    // Moving a window places its frame; before it has one, its frame is the window itself.
+    const QSize outer = frameGeometry().size();
+    move(area.x() + (area.width() - outer.width()) / 2,
+         area.y() + (area.height() - outer.height()) / 2);
+    m_centreWhenFramed = !isVisible();
+}
+
+void Form::centreOnceFramed(int triesLeft)
+{
+    if (!m_centreWhenFramed || !isVisible())
+        return;
+    if (frameGeometry() != geometry()) {
+        centerOnScreen();
+        m_centreWhenFramed = false;
+    } else if (triesLeft > 0) {
+        QTimer::singleShot(10, this, [this, triesLeft] { centreOnceFramed(triesLeft - 1); });
+    } else {
+        m_centreWhenFramed = false; // no window manager frames it
+    }
 }
 
 void Form::setModalResult(int result)
@@ -76,6 +98,23 @@ void Form::showEvent(QShowEvent *event)
     // the form's show handler is for becoming visible, as show() makes it.
     if (!event->spontaneous())
         Q_EMIT shown();
+    centreOnceFramed(30);
+}
+
+void Form::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A modal form cannot be minimised away from the window it blocks: some window managers
+    // offer it anyway (openbox does for every dialog), and the program would then wait for a
+    // form nobody can see. It comes straight back.
+    if (event->type() == QEvent::WindowStateChange && isModal()
+        && windowState().testFlag(Qt::WindowMinimized))
+        QTimer::singleShot(0, this, [this] {
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            show();
+            raise();
+            activateWindow();
+        });
 }
 
 void Form::closeEvent(QCloseEvent *event)
@@ -103,6 +142,9 @@ void Label::setCaption(const QString &caption)
     m_caption = caption;
     setText(stripAccessKeys(caption));
     fitCaption();
+    // The control the label goes with is known by the label's caption, in every language.
+    if (buddy())
+        setAccessibleLabel(buddy(), caption);
 }
 
 void Label::setAutoSize(bool on)
@@ -148,10 +190,17 @@ void setHint(QWidget *widget, const QString &hint)
 {
     widget->setProperty(HintProperty, hint);
     // Rich text that says the plain text: a tooltip that merely looked like markup would
-    // otherwise be taken as markup. Pre keeps runs of blanks as they are, as the hint's file has
-    // them; a hint is one short line, so it loses no wrapping.
+    // otherwise be taken as markup. Pre-wrap keeps runs of blanks and line breaks as the hint's
+    // file has them, and still wraps a long hint at the tooltip's width.
     widget->setToolTip(hint.isEmpty() ? QString()
-                                      : Qt::convertFromPlainText(hint, Qt::WhiteSpacePre));
+                                      : QStringLiteral("<p style=\"white-space:pre-wrap\">")
+                               + hint.toHtmlEscaped() + QStringLiteral("</p>"));
+    // A screen reader says the hint itself, not the tooltip's markup; a button that shows only a
+    // picture is known by its hint.
+    widget->setAccessibleDescription(hint);
+    if (const auto *button = qobject_cast<QAbstractButton *>(widget);
+        button && button->text().isEmpty())
+        widget->setAccessibleName(hint);
 }
 
 QString hint(const QWidget *widget)

@@ -31,8 +31,10 @@ public:
 
     // Gives the form a fixed client area.
     void setClientSize(int width, int height);
-    // Places the form in the middle of the primary screen's available area; an odd pixel to
-    // spare goes right of and below the form (QStyle::alignedRect puts it left and above).
+    // Places the form in the middle of the primary screen's available area, with the frame the
+    // window manager gives it; an odd pixel to spare goes right of and below the form
+    // (QStyle::alignedRect puts it left and above). A frame is known only once the window is on
+    // screen, so a form centred before it shows is centred again when its frame arrives.
     void centerOnScreen();
 
     // Whether a request to close the form (the window manager's close box, Alt+F4, close())
@@ -51,10 +53,14 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void centreOnceFramed(int triesLeft);
+
     BorderStyle m_borderStyle = BorderStyle::Dialog;
     bool m_closeRequestsAccepted = true;
+    bool m_centreWhenFramed = false;
     int m_modalResult = mrNone;
 };
 
@@ -71,6 +77,7 @@ public:
     explicit Label(QWidget *parent = nullptr);
     explicit Label(const QString &caption, QWidget *parent = nullptr);
 
+    // Sets the caption; a buddy control takes it as its name for screen readers.
     void setCaption(const QString &caption);
     QString caption() const { return m_caption; }
 

@@ -10,12 +10,17 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
-#include <QThread>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace platform {
 
@@ -23,42 +28,73 @@ namespace {
 
 const QString DialogTitle = QStringLiteral("Select Source");
 
-// The one thread on which SANE is called during a selection. Work is queued to it in order; the
-// thread ends when the object goes.
-class SaneThread
+// The one thread that calls SANE, for the life of the process. SANE's calls may block for long (a
+// network backend that does not answer) and must not run side by side, so every call of every
+// selection goes here, in order; a selection the user has left does not wait for its calls, and
+// the next one queues behind them. The thread is never joined: one stuck in a backend must not
+// keep the program from ending.
+class SaneWorker
 {
 public:
-    SaneThread()
+    static SaneWorker &instance()
     {
-        m_thread.setObjectName(QStringLiteral("SANE"));
-        m_context = new QObject;
-        m_context->moveToThread(&m_thread);
-        QObject::connect(&m_thread, &QThread::finished, m_context, &QObject::deleteLater);
-        m_thread.start();
+        static auto *worker = new SaneWorker; // never destroyed: its thread may still be busy
+        return *worker;
     }
-    ~SaneThread()
-    {
-        m_thread.quit();
-        m_thread.wait();
-    }
-    SaneThread(const SaneThread &) = delete;
-    SaneThread &operator=(const SaneThread &) = delete;
 
-    // Queues fn and returns at once.
-    void post(std::function<void()> fn)
+    // Queues job and returns at once.
+    void post(std::function<void()> job)
     {
-        QMetaObject::invokeMethod(m_context, std::move(fn), Qt::QueuedConnection);
-    }
-    // Queues fn behind everything queued before and waits until it has run.
-    void runAndWait(std::function<void()> fn)
-    {
-        QMetaObject::invokeMethod(m_context, std::move(fn), Qt::BlockingQueuedConnection);
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_jobs.push_back(std::move(job));
+        }
+        m_ready.notify_one();
     }
 
 private:
-    QThread m_thread;
-    QObject *m_context = nullptr;
+    SaneWorker()
+    {
+        std::thread([this] { run(); }).detach();
+    }
+
+    [[noreturn]] void run()
+    {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_ready.wait(lock, [this] { return !m_jobs.empty(); });
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::deque<std::function<void()>> m_jobs;
 };
+
+// One selection's use of SANE, shared by the jobs it queues: started, listed, ended.
+struct SaneSession
+{
+    sane::Api api;
+    bool started = false; // sane_init succeeded; only the worker thread touches it
+};
+
+// Runs fn on the GUI thread, for target, if target still exists by then.
+template<typename Target, typename Fn> void deliver(QPointer<Target> target, Fn fn)
+{
+    QMetaObject::invokeMethod(
+        qApp,
+        [target, fn = std::move(fn)] {
+            if (target)
+                fn(target.data());
+        },
+        Qt::QueuedConnection);
+}
 
 void reportProblem(QWidget *owner, const QString &text)
 {
@@ -68,16 +104,15 @@ void reportProblem(QWidget *owner, const QString &text)
     Application::instance()->showModal(&box);
 }
 
-// The "Select Source" dialog. A search is in progress from startSearch() until its result
-// arrives; while it runs the dialog cannot close, so that no SANE call outlives the selection:
-// Cancel or the close box then waits for the search to end.
+// The "Select Source" dialog. It starts SANE and searches on the SANE thread and shows what
+// comes back; Cancel, Escape and the close box end it at once, even while a backend hangs. When
+// it goes, SANE is ended behind whatever is still queued.
 class SourceDialog : public QDialog
 {
 public:
-    SourceDialog(QWidget *owner, SaneThread &thread, const sane::Api &api)
+    SourceDialog(QWidget *owner, const sane::Api &api)
         : QDialog(owner)
-        , m_thread(thread)
-        , m_api(api)
+        , m_session(std::make_shared<SaneSession>(SaneSession {api}))
         , m_wanted(defaultScannerSource())
     {
         setObjectName(QStringLiteral("SelectSourceDialog"));
@@ -85,6 +120,7 @@ public:
         auto *sourcesLabel = new QLabel(QStringLiteral("&Sources:"), this);
         m_list = new QTreeWidget(this);
         m_list->setObjectName(QStringLiteral("SourceList"));
+        m_list->setAccessibleName(QStringLiteral("Sources"));
         m_list->setHeaderLabels(
             {QStringLiteral("Vendor"), QStringLiteral("Model"), QStringLiteral("Device")});
         m_list->setRootIsDecorated(false);
@@ -123,7 +159,16 @@ public:
         connect(m_list, &QTreeWidget::currentItemChanged, this, [this] { updateButtons(); });
     }
 
-    // Asks SANE for the scanners on its thread; the answer comes back to this dialog.
+    ~SourceDialog() override
+    {
+        SaneWorker::instance().post([session = m_session] {
+            if (session->started)
+                session->api.exit();
+        });
+    }
+
+    // Starts SANE (unless started) and asks it for the scanners, on the SANE thread; the answer
+    // comes back to this dialog, if it is still there.
     void startSearch()
     {
         if (m_searching)
@@ -135,28 +180,31 @@ public:
         m_list->clear();
         m_status->setText(QStringLiteral("Searching for scanners…"));
         updateButtons();
-        const sane::Api api = m_api;
-        m_thread.post([this, api] {
+        SaneWorker::instance().post([session = m_session, self = QPointer<SourceDialog>(this)] {
             QList<sane::Device> devices;
             QString error;
-            const bool ok = sane::listDevices(api, &devices, &error);
-            QMetaObject::invokeMethod(
-                this, [this, devices, ok, error] { searchEnded(devices, ok, error); },
-                Qt::QueuedConnection);
+            bool ok = session->started;
+            if (!ok) {
+                SANE_Int version = 0;
+                const SANE_Status status = session->api.init(&version, nullptr);
+                ok = session->started = status == SANE_STATUS_GOOD;
+                if (!ok)
+                    error = QStringLiteral("The scanner interface (SANE) could not be started: %1.")
+                                .arg(sane::statusText(session->api, status));
+            }
+            if (ok && !sane::listDevices(session->api, &devices, &error)) {
+                ok = false;
+                error = QStringLiteral("The search for scanners failed: %1.").arg(error);
+            }
+            deliver(self, [devices, ok, error](SourceDialog *dialog) {
+                dialog->searchEnded(devices, ok, error);
+            });
         });
     }
 
 protected:
-    // Escape, the close box and Cancel all end here. While a search runs the dialog stays open
-    // and closes when the search has ended.
-    void reject() override
-    {
-        if (m_searching && !Application::instance()->terminated()) {
-            cancel();
-            return;
-        }
-        QDialog::reject();
-    }
+    // Escape and the close box end here, as Cancel does: at once, whatever SANE is doing.
+    void reject() override { setModalResult(this, mrCancel); }
 
 private:
     void searchEnded(const QList<sane::Device> &devices, bool ok, const QString &error)
@@ -171,7 +219,7 @@ private:
         if (!m_list->currentItem() && m_list->topLevelItemCount() > 0)
             m_list->setCurrentItem(m_list->topLevelItem(0));
         if (!ok)
-            m_status->setText(QStringLiteral("The search for scanners failed: %1.").arg(error));
+            m_status->setText(error);
         else if (devices.isEmpty())
             m_status->setText(QStringLiteral("No scanner was found."));
         else
@@ -179,10 +227,7 @@ private:
                                   ? QStringLiteral("1 scanner found.")
                                   : QStringLiteral("%1 scanners found.").arg(devices.size()));
         updateButtons();
-        if (m_cancelWaiting)
-            setModalResult(this, mrCancel);
-        else
-            m_list->setFocus();
+        m_list->setFocus();
     }
 
     void choose()
@@ -203,26 +248,15 @@ private:
         setModalResult(this, mrOk);
     }
 
-    void cancel()
-    {
-        if (!m_searching) {
-            setModalResult(this, mrCancel);
-            return;
-        }
-        m_cancelWaiting = true;
-        m_status->setText(QStringLiteral("Waiting for the search to end…"));
-        updateButtons();
-    }
+    void cancel() { setModalResult(this, mrCancel); }
 
     void updateButtons()
     {
         m_select->setEnabled(!m_searching && m_list->currentItem());
         m_rescan->setEnabled(!m_searching);
-        m_cancel->setEnabled(!m_cancelWaiting);
     }
 
-    SaneThread &m_thread;
-    const sane::Api m_api;
+    const std::shared_ptr<SaneSession> m_session;
     QString m_wanted; // the device to select when the list arrives
     QTreeWidget *m_list = nullptr;
     QLabel *m_status = nullptr;
@@ -230,7 +264,6 @@ private:
     QPushButton *m_rescan = nullptr;
     QPushButton *m_cancel = nullptr;
     bool m_searching = false;
-    bool m_cancelWaiting = false;
 };
 
 } // namespace
@@ -259,28 +292,9 @@ void selectScannerSource(QWidget *owner)
                           .arg(error));
         return;
     }
-    SaneThread thread;
-    SANE_Status status = SANE_STATUS_GOOD;
-    QString statusMessage;
-    thread.runAndWait([&] {
-        SANE_Int version = 0;
-        status = api.init(&version, nullptr);
-        if (status != SANE_STATUS_GOOD)
-            statusMessage = sane::statusText(api, status);
-    });
-    if (status != SANE_STATUS_GOOD) {
-        reportProblem(owner,
-                      QStringLiteral("The scanner interface (SANE) could not be started: %1.")
-                          .arg(statusMessage));
-        return;
-    }
-    {
-        SourceDialog dialog(owner, thread, api);
-        dialog.startSearch();
-        Application::instance()->showModal(&dialog);
-        // Behind any search still queued, so the dialog outlives every answer posted to it.
-        thread.runAndWait([&] { api.exit(); });
-    }
+    SourceDialog dialog(owner, api);
+    dialog.startSearch();
+    Application::instance()->showModal(&dialog);
 }
 
 } // namespace platform

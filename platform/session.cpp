@@ -4,6 +4,11 @@
 #include <QtGlobal>
 
 namespace platform {
+namespace {
+
+bool chosen = false;
+
+} // namespace
 
 bool preferPositionableWindows()
 {
@@ -11,8 +16,17 @@ bool preferPositionableWindows()
         return false;
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qEnvironmentVariableIsEmpty("DISPLAY"))
         return false;
-    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
+    // Qt tries the platforms in turn: a stale DISPLAY leaves the program on Wayland, not dead.
+    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb;wayland"));
+    chosen = true;
     return true;
+}
+
+void forgetPlatformChoice()
+{
+    if (chosen)
+        qunsetenv("QT_QPA_PLATFORM");
+    chosen = false;
 }
 
 } // namespace platform

@@ -9,6 +9,7 @@
 #include "platform/scanner.h"
 #include "platform/spinedit.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace config;
 
@@ -213,4 +215,68 @@ TEST_F(DvConfDialogsTest, SelectSourceReportsAMissingScannerLibraryOverTheDialog
     EXPECT_FALSE(app().terminated());
     EXPECT_EQ(readWin(QStringLiteral("Win.Ini")), winIni);
     EXPECT_EQ(readProgram(QStringLiteral("Dv.Lng")), dvLng);
+}
+
+struct AccessibleCase
+{
+    const char *control;
+    QAccessible::Role role;
+    QString name;
+};
+
+// What a screen reader learns of each control: its role and a name a listener understands, the
+// resolution fields after their labels with their value and limits, the paper lists after their
+// place; the dialog is a dialog.
+TEST_F(DvConfDialogsTest, ControlsAreNamedForScreenReaders)
+{
+    writeInstallation();
+    startTool();
+    showDialog();
+    // The fields are named after their labels' captions, whatever the language file says.
+    const AccessibleCase cases[] = {
+        {"BWSpinEdit", QAccessible::SpinBox, DvConfForm->BWLabel->text()},
+        {"GreySpinEdit", QAccessible::SpinBox, DvConfForm->GreyLabel->text()},
+        {"ColourSpinEdit", QAccessible::SpinBox, DvConfForm->ColourLabel->text()},
+        {"ComboBox2", QAccessible::ComboBox, "Paper size 1"},
+        {"ComboBox6", QAccessible::ComboBox, "Paper size 5"},
+    };
+    for (const AccessibleCase &c : cases) {
+        SCOPED_TRACE(c.control);
+        QWidget *control = DvConfForm->findChild<QWidget *>(QString::fromLatin1(c.control));
+        ASSERT_NE(control, nullptr);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->role(), c.role);
+        // A list's own name is its current item on Linux; what names it is its label.
+        QStringList names {iface->text(QAccessible::Name)};
+        for (const auto &[label, relation] : iface->relations(QAccessible::Label))
+            names.append(label->text(QAccessible::Name));
+        EXPECT_TRUE(names.contains(c.name)) << names.join(" | ").toStdString();
+    }
+    // A change of caption reaches the name.
+    DvConfForm->BWLabel->setCaption(QStringLiteral("Schwarz&wei\u00DF"));
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(DvConfForm->BWSpinEdit)->text(QAccessible::Name),
+        QStringLiteral("Schwarzwei\u00DF"));
+    for (platform::SpinEdit *spin :
+         {DvConfForm->BWSpinEdit, DvConfForm->GreySpinEdit, DvConfForm->ColourSpinEdit}) {
+        SCOPED_TRACE(spin->objectName().toStdString());
+        QAccessibleValueInterface *value
+            = QAccessible::queryAccessibleInterface(spin)->valueInterface();
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->currentValue().toInt(), spin->value());
+        EXPECT_EQ(value->minimumValue().toInt(), 10);
+        EXPECT_EQ(value->maximumValue().toInt(), 600);
+        // The field that takes the focus says the same name; the arrows have names of their own.
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(spin->lineEdit())->text(QAccessible::Name),
+                  QAccessible::queryAccessibleInterface(spin)->text(QAccessible::Name));
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(spin->upButton())
+                         ->text(QAccessible::Name)
+                         .isEmpty());
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(DvConfForm->SizeGroup->button(2))
+                  ->text(QAccessible::Name),
+              QStringLiteral("Default paper size 3"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(DvConfForm)->role(), QAccessible::Dialog);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(AboutBox)->role(), QAccessible::Dialog);
 }

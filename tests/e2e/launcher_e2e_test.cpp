@@ -346,6 +346,34 @@ TEST_F(LauncherE2E, ProductButtonsStartTheirPrograms)
     EXPECT_TRUE(m_qx.isRunning());
 }
 
+// In a Wayland session with XWayland, the launcher asks Qt for xcb, but the programs it starts
+// get the environment the user had: no platform chosen for them.
+TEST_F(LauncherE2E, ProgramsStartedInAWaylandSessionInheritNoPlatformChoice)
+{
+    ASSERT_TRUE(
+        testsupport::writeFileBytes(winIni(), winIniBytes("[Quixbar]\nRow=100\nCol=100\n")));
+    const QString target = m_products + "/Dv/Dv32";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(target).absolutePath()));
+    ASSERT_TRUE(QFile::copy(testsupport::buildBinDir() + "/shell_probe", target));
+    ASSERT_TRUE(m_qx.start(m_program + "/Qx32", {}, m_root.path(),
+                           {{"HALVANE_WINDIR", m_windir},
+                            {"HALVANE_PROBE_LOG", m_log},
+                            {"QT_QPA_PLATFORM", ""},
+                            {"WAYLAND_DISPLAY", "halvane-no-such-compositor"}}));
+    const auto bar = waitForBar({262, 22}, QPoint(100, 100));
+    ASSERT_TRUE(bar) << failureContext().toStdString();
+    ASSERT_TRUE(click(*bar, rowButton(Dv)));
+    ASSERT_TRUE(testsupport::pollUntil([&] { return testsupport::pathExists(m_log); }, 15s));
+    QByteArray line;
+    testsupport::pollUntil(
+        [&] {
+            line = testsupport::readFileBytes(m_log);
+            return line.endsWith('\n');
+        },
+        15s);
+    EXPECT_TRUE(line.trimmed().endsWith("\tqpa=(unset)")) << line.toStdString();
+}
+
 // Help opens the launcher's help file in the help viewer beside the program.
 TEST_F(LauncherE2E, HelpOpensTheHelpViewer)
 {
@@ -363,6 +391,32 @@ TEST_F(LauncherE2E, HelpOpensTheHelpViewer)
         15s);
     ASSERT_TRUE(found && !found->trimmed().isEmpty()) << failureContext().toStdString();
     EXPECT_TRUE(m_qx.isRunning());
+}
+
+// At a scale factor of 2, Row and Col stay in the program's own (device-independent) pixels: the
+// bar appears at twice its stored place and size, a drag past the left edge docks it, and Exit
+// stores the place in the same units it was read in.
+TEST_F(LauncherE2E, ScaleFactorTwoKeepsRowAndColInOneUnit)
+{
+    ASSERT_TRUE(testsupport::writeFileBytes(winIni(),
+                                            winIniBytes("[Quixbar]\nAxis=H\nRow=150\nCol=100\n")));
+    ASSERT_TRUE(m_qx.start(m_program + "/Qx32", {}, m_root.path(),
+                           {{"HALVANE_WINDIR", m_windir}, {"QT_SCALE_FACTOR", "2"}}));
+    const auto bar = waitForBar({524, 44}, QPoint(200, 300));
+    ASSERT_TRUE(bar) << failureContext().toStdString();
+    // The handle at 2x; the pointer stays on the screen while the bar passes its left edge.
+    const QPoint grip = bar->geometry.topLeft() + QPoint(50, 20);
+    ASSERT_TRUE(m_x.mouseMove(grip));
+    ASSERT_TRUE(m_x.mouseDown());
+    for (int step = 1; step <= 8; ++step)
+        ASSERT_TRUE(m_x.mouseMove(grip + QPoint(-240, 40) * step / 8));
+    ASSERT_TRUE(m_x.mouseUp());
+    const auto docked = waitForBar({60, 380}, QPoint(0, 340));
+    ASSERT_TRUE(docked) << failureContext().toStdString();
+    ASSERT_TRUE(click(*docked, columnButton(Exit) * 2));
+    ASSERT_TRUE(m_qx.waitForExit()) << failureContext().toStdString();
+    EXPECT_EQ(testsupport::readFileBytes(winIni()),
+              winIniBytes("[Quixbar]\nAxis=V\nRow=170\nCol=0\n"));
 }
 
 // Win.Ini reached through a link spelt differently from its folder, with a Windows directory

@@ -1,5 +1,6 @@
 // What the bar's buttons and the About and Credits boxes do.
 #include "launcher_fixture.h"
+#include "platform/speedbutton.h"
 
 #include "launcher/Qx01.h"
 #include "launcher/Qx02.h"
@@ -9,9 +10,13 @@
 #include "platform/application.h"
 #include "platform/shell.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
 
@@ -134,20 +139,53 @@ TEST_F(LauncherTest, AboutWithoutIdentityFile)
     EXPECT_EQ(AboutBox->AboutVersionField->text(), QString());
 }
 
+// The About and Credits boxes are centred each time they are shown, not once when made: a box
+// placed where no screen is any more (screens changed) still comes up in sight.
+TEST_F(LauncherTest, AboutAndCreditsAreCentredEachTimeTheyShow)
+{
+    start();
+    AboutBox->move(5000, 5000);
+    CreditsForm->move(-4000, 3000);
+    QPoint aboutAt, creditsAt;
+    whenIdle([&] {
+        aboutAt = AboutBox->pos();
+        whenIdle([&] {
+            creditsAt = CreditsForm->pos();
+            whenIdle([] { click(AboutBox->AboutOKButton); });
+            click(CreditsForm->OKButton);
+        });
+        click(AboutBox->AuthorButton);
+    });
+    click(QuixbarForm->AboutButton);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(QRect(aboutAt, AboutBox->size())))
+        << aboutAt.x() << "," << aboutAt.y();
+    EXPECT_TRUE(screen.contains(QRect(creditsAt, CreditsForm->size())))
+        << creditsAt.x() << "," << creditsAt.y();
+    AboutBox->centerOnScreen();
+    CreditsForm->centerOnScreen();
+    EXPECT_EQ(aboutAt, AboutBox->pos());
+    EXPECT_EQ(creditsAt, CreditsForm->pos());
+}
+
 // The Credits button shows no hint, not even the box's own, which its OK button does show.
 TEST_F(LauncherTest, CreditsButtonShowsNoHint)
 {
     startHidden();
     AboutBox->show();
+    // The text the tip shows, or nothing when none comes up.
     const auto askHint = [](QWidget *control) {
         QHelpEvent ask(QEvent::ToolTip, QPoint(5, 5), control->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(control, &ask);
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
+        if (!QToolTip::isVisible())
+            return QString();
+        QTextDocument shown;
+        shown.setHtml(QToolTip::text());
+        return shown.toPlainText();
     };
     // Asked first: a tip once shown fades out slowly.
     EXPECT_EQ(askHint(AboutBox->AuthorButton), QString());
-    EXPECT_EQ(askHint(AboutBox->AboutOKButton),
-              Qt::convertFromPlainText(QStringLiteral("Problem"), Qt::WhiteSpaceNormal));
+    EXPECT_EQ(askHint(AboutBox->AboutOKButton), QStringLiteral("Problem"));
     QToolTip::hideText();
 }
 
@@ -204,4 +242,26 @@ TEST_F(LauncherTest, AboutLabelsFitTheirTranslatedCaptions)
     EXPECT_EQ(AboutBox->AboutVersionNoLabel->text(), QStringLiteral("Version of the launcher"));
     EXPECT_EQ(AboutBox->AboutUserField->text(), QStringLiteral("Ann & Bob Lee-Smithington"));
     AboutBox->hide();
+}
+
+// Every bar button is named after its hint for screen readers, and described by it as plain
+// text; the bar is a window, its About box a dialog.
+TEST_F(LauncherTest, BarButtonsAreNamedForScreenReaders)
+{
+    writeWinIni(productSections(true, true, true, true));
+    startHidden();
+    for (platform::SpeedButton *button :
+         {QuixbarForm->QBarBtn, QuixbarForm->DVButton, QuixbarForm->ConfigButton,
+          QuixbarForm->OCRButton, QuixbarForm->CabinetButton, QuixbarForm->PhoneButton,
+          QuixbarForm->HelpButton, QuixbarForm->AboutButton, QuixbarForm->ExitButton}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->role(), QAccessible::Button);
+        EXPECT_FALSE(platform::hint(button).isEmpty());
+        EXPECT_EQ(iface->text(QAccessible::Name), platform::hint(button));
+        EXPECT_EQ(iface->text(QAccessible::Description), platform::hint(button));
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(QuixbarForm)->role(), QAccessible::Window);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(AboutBox)->role(), QAccessible::Dialog);
 }

@@ -8,13 +8,16 @@
 
 #include <QRect>
 
+#include <algorithm>
+
 using namespace launcher;
 
 namespace {
 
 struct Step
 {
-    enum Kind { Down, MoveTo, Up } what;
+    // ClampGhost: a window manager keeps the ghost on the screen, as some do with any window.
+    enum Kind { Down, MoveTo, ClampGhost, Up } what;
     QPoint at; // relative to the move handle
     Qt::MouseButton button = Qt::LeftButton;
     // After a move: where the ghost must be, relative to the bar's position when the drag began.
@@ -33,6 +36,10 @@ Step up(QPoint at, Qt::MouseButton button = Qt::LeftButton)
 {
     return {Step::Up, at, button};
 }
+Step clampGhost()
+{
+    return {Step::ClampGhost, {}};
+}
 
 struct DragCase
 {
@@ -40,7 +47,7 @@ struct DragCase
     QByteArray axis;
     bool allInstalled;
     QPoint start; // Col, Row in Win.Ini
-    QRect desktop;
+    QList<QRect> screens; // the primary first
     std::vector<Step> steps;
     QPoint dropped;
     QByteArray axisAfter;
@@ -48,10 +55,11 @@ struct DragCase
     bool ghostEverShown;
 };
 
-const QRect oneScreen(0, 0, 1920, 1080);
-// A second screen left of the primary one, and one above it.
-const QRect screenOnLeft(-1280, 0, 3200, 1080);
-const QRect screenAbove(0, -1024, 1920, 2104);
+const QList<QRect> oneScreen {{0, 0, 1920, 1080}};
+// A second screen left of the primary one, one above it, and a smaller one right of it, lower.
+const QList<QRect> screenOnLeft {{0, 0, 1920, 1080}, {-1280, 0, 1280, 1080}};
+const QList<QRect> screenAbove {{0, 0, 1920, 1080}, {0, -1024, 1920, 1024}};
+const QList<QRect> lowerScreenOnRight {{0, 0, 1280, 800}, {1280, 200, 1024, 600}};
 
 } // namespace
 
@@ -234,45 +242,76 @@ std::vector<DragCase> dragCases()
          "H",
          {262, 22},
          true},
-        {"two screens: left of the primary is still desktop",
+        {"two screens: a drop with the mouse on the left screen moves there",
          "H",
          true,
          {200, 100},
          screenOnLeft,
-         {down(g), moveTo(g + QPoint(-205, 0), {-205, 0}), up(g)},
-         {-5, 100},
+         {down(g), moveTo(g + QPoint(-400, 0), {-400, 0}), up(g + QPoint(-400, 0))},
+         {-200, 100},
          "H",
          {262, 22},
          true},
-        {"two screens: beyond the desktop's left edge docks there",
+        {"two screens: past the primary's left edge with the mouse still on it docks there",
          "H",
          true,
          {200, 100},
          screenOnLeft,
-         {down(g), moveTo(g + QPoint(-1500, 0), {-1500, 0}), up(g)},
+         {down(g), moveTo(g + QPoint(-205, 0), {-205, 0}), up(g + QPoint(-205, 0))},
+         {0, 100},
+         "V",
+         {30, 190},
+         true},
+        {"two screens: beyond the left screen's left edge docks there",
+         "H",
+         true,
+         {200, 100},
+         screenOnLeft,
+         {down(g), moveTo(g + QPoint(-1500, 0), {-1500, 0}), up(g + QPoint(-1500, 0))},
          {-1280, 100},
          "V",
          {30, 190},
          true},
-        {"two screens: above the primary is still desktop",
+        {"two screens: a drop with the mouse on the screen above moves there",
          "V",
          true,
          {200, 100},
          screenAbove,
-         {down(g), moveTo(g + QPoint(0, -150), {0, -150}), up(g)},
+         {down(g), moveTo(g + QPoint(0, -150), {0, -150}), up(g + QPoint(0, -150))},
          {200, -50},
          "V",
          {30, 190},
          true},
-        {"two screens: beyond the desktop's top edge docks there",
+        {"two screens: beyond the upper screen's top edge docks there",
          "V",
          true,
          {200, 100},
          screenAbove,
-         {down(g), moveTo(g + QPoint(0, -1200), {0, -1200}), up(g)},
+         {down(g), moveTo(g + QPoint(0, -1200), {0, -1200}), up(g + QPoint(0, -1200))},
          {200, -1024},
          "H",
          {262, 22},
+         true},
+        {"two screens: the top edge of a lower screen docks",
+         "V",
+         true,
+         {1500, 400},
+         lowerScreenOnRight,
+         {down(g), moveTo(g + QPoint(0, -202), {0, -202}), up(g + QPoint(0, -202))},
+         {1500, 200},
+         "H",
+         {262, 22},
+         true},
+        {"ghost kept on the screen by a window manager: the drop still docks",
+         "H",
+         true,
+         {200, 100},
+         oneScreen,
+         {down(g), moveTo(g + QPoint(-300, -20), {-300, -20}), clampGhost(),
+          up(g + QPoint(-300, -20))},
+         {0, 80},
+         "V",
+         {30, 190},
          true},
     };
 }
@@ -290,8 +329,8 @@ TEST_P(LauncherDragTest, DragAndDock)
     writeWinIni("[Quixbar]\nAxis=" + c.axis + "\nCol=" + QByteArray::number(c.start.x())
                 + "\nRow=" + QByteArray::number(c.start.y()) + "\n"
                 + productSections(c.allInstalled, c.allInstalled, c.allInstalled, c.allInstalled));
+    ScreenLayoutHook = [&] { return c.screens; };
     start();
-    DesktopGeometryHook = [&] { return c.desktop; };
     const QPoint origin = QuixbarForm->pos();
     bool ghostShown = false;
     for (const Step &s : c.steps) {
@@ -308,6 +347,9 @@ TEST_P(LauncherDragTest, DragAndDock)
             EXPECT_TRUE(PositionForm->isVisible());
             EXPECT_EQ(PositionForm->pos(), origin + s.ghostOffset);
             EXPECT_EQ(QuixbarForm->pos(), origin); // the bar waits for the drop
+            break;
+        case Step::ClampGhost:
+            PositionForm->move(std::max(PositionForm->x(), 0), std::max(PositionForm->y(), 0));
             break;
         case Step::Up:
             release(s.at, s.button);

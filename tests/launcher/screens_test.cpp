@@ -1,5 +1,6 @@
-// The desktop the bar docks against is every screen together: three screens on the offscreen
-// platform, the primary one with one screen left of it and one above it.
+// The screens the bar docks against: three screens on the offscreen platform, the primary one
+// with one screen left of it and one above it. A drop docks at the edges of the screen the mouse
+// let go on.
 #include "launcher_fixture.h"
 #include "support/table.h"
 
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -20,7 +22,6 @@ using namespace launcher;
 
 namespace {
 
-// The primary screen comes first.
 const QByteArray ScreensConfiguration = R"({
   "screens": [
     {"name": "primary", "x": 0, "y": 0, "width": 1024, "height": 768,
@@ -32,7 +33,7 @@ const QByteArray ScreensConfiguration = R"({
   ]
 })";
 
-const QRect AllScreens(-1280, -800, 2304, 1824);
+const QList<QRect> Screens {{0, 0, 1024, 768}, {-1280, 0, 1280, 1024}, {0, -800, 1024, 800}};
 
 struct DropCase
 {
@@ -50,6 +51,16 @@ const DropCase dropCases[] = {
     {"beyond the left screen a row docks as a column", "H", {-1300, 300}, {-1280, 300}, "V"},
     {"on the screen above the primary one a column stays", "V", {200, -500}, {200, -500}, "V"},
     {"beyond the screen above a column docks as a row", "V", {200, -900}, {200, -800}, "H"},
+    {"past the primary's top edge with the mouse still on it docks there",
+     "V",
+     {300, -3},
+     {300, 0},
+     "H"},
+    {"past the primary's left edge with the mouse still on it docks there",
+     "H",
+     {-3, 300},
+     {0, 300},
+     "V"},
 };
 
 class ScreensDropTest : public LauncherTest, public ::testing::WithParamInterface<DropCase>
@@ -58,16 +69,25 @@ class ScreensDropTest : public LauncherTest, public ::testing::WithParamInterfac
 
 } // namespace
 
-// The desktop is the union of the three screens, not the primary screen.
-TEST_F(LauncherTest, DesktopIsEveryScreenTogether)
+// The screens are Qt's, the primary one first; a point on none of them belongs to the nearest.
+TEST_F(LauncherTest, ScreensAreQtsPrimaryFirst)
 {
     ASSERT_EQ(QGuiApplication::screens().size(), 3);
     startHidden();
-    EXPECT_EQ(DesktopGeometry(), AllScreens);
+    const QList<QRect> layout = ScreenLayout();
+    ASSERT_FALSE(layout.isEmpty());
+    EXPECT_EQ(layout.front(), QGuiApplication::primaryScreen()->geometry());
+    EXPECT_EQ(QSet<QRect>(layout.begin(), layout.end()),
+              QSet<QRect>(Screens.begin(), Screens.end()));
+    // The corner no screen covers: nearer the left screen, or nearer the one above.
+    EXPECT_EQ(ScreenGeometryAt({-100, -50}), Screens[1]);
+    EXPECT_EQ(ScreenGeometryAt({-50, -100}), Screens[2]);
+    EXPECT_EQ(ScreenGeometryAt({1100, 100}), Screens[0]);
 }
 
-// A bar dropped on another screen stays there; only a drop beyond the whole desktop docks.
-TEST_P(ScreensDropTest, DropsDockAtTheEdgesOfEveryScreenTogether)
+// A bar dropped on another screen stays there; a drop beyond the top or left edge of the screen
+// the mouse let go on docks there.
+TEST_P(ScreensDropTest, DropsDockAtTheEdgesOfTheScreenUnderTheMouse)
 {
     const DropCase &c = GetParam();
     writeWinIni("[Quixbar]\nAxis=" + c.axis + "\nCol=100\nRow=100\n");

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <optional>
@@ -111,6 +112,58 @@ TEST_P(LauncherSettingsTest, StartupReadsSettingsWithDefaults)
 
 INSTANTIATE_TEST_SUITE_P(Rows, LauncherSettingsTest, ::testing::ValuesIn(settingsCases()),
                          testsupport::rowName<SettingsCase>);
+
+namespace {
+
+struct PlaceCase
+{
+    const char *name;
+    QList<QRect> screens; // the primary first
+    QPoint stored; // Col, Row
+    QPoint at;
+
+    friend void PrintTo(const PlaceCase &row, std::ostream *out) { *out << row.name; }
+};
+
+const QList<QRect> sideBySide {{0, 0, 1280, 800}, {1280, 0, 1024, 600}};
+
+std::vector<PlaceCase> placeCases()
+{
+    return {
+        {"on the screen", {{0, 0, 1920, 1080}}, {300, 120}, {300, 120}},
+        {"beyond every screen", {{0, 0, 1920, 1080}}, {5000, 120}, {25, 0}},
+        {"partly off, after a corner drop", {{0, 0, 1920, 1080}}, {-100, -10}, {-100, -10}},
+        {"wholly above the screen", {{0, 0, 1920, 1080}}, {300, -30}, {25, 0}},
+        {"in the dead area below the smaller screen", sideBySide, {1400, 700}, {25, 0}},
+        {"on the second screen", sideBySide, {1400, 500}, {1400, 500}},
+        {"off screen, primary right of the other",
+         {{1024, 0, 1280, 800}, {0, 0, 1024, 768}},
+         {-900, 900},
+         {1049, 0}},
+    };
+}
+
+class LauncherPlaceTest : public LauncherTest, public ::testing::WithParamInterface<PlaceCase>
+{
+};
+
+} // namespace
+
+// A stored place where the bar would meet no screen is unreachable (the bar is frameless and
+// has no keyboard access): it moves to the default place on the primary screen. A bar that
+// touches a screen stays exactly where it was stored.
+TEST_P(LauncherPlaceTest, StoredPlaceOffEveryScreen)
+{
+    const PlaceCase &c = GetParam();
+    writeWinIni("[Quixbar]\nCol=" + QByteArray::number(c.stored.x())
+                + "\nRow=" + QByteArray::number(c.stored.y()) + "\n");
+    ScreenLayoutHook = [&] { return c.screens; };
+    startHidden();
+    EXPECT_EQ(QuixbarForm->pos(), c.at);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LauncherPlaceTest, ::testing::ValuesIn(placeCases()),
+                         testsupport::rowName<PlaceCase>);
 
 // The install folders come as stored, or as the fixed defaults when missing.
 TEST_F(LauncherTest, StartupReadsInstallPaths)
@@ -246,8 +299,9 @@ TEST_F(LauncherTest, MarkupInTextsShowsLiterally)
     writeLanguageFile("[eng]\nHint.AboutButton=<b>bold</b>\nCaption.AboutUserLabel=<i>&User</i>\n"
                       "Caption.AboutForm=<b>Title</b> & more\n");
     startHidden();
-    EXPECT_EQ(QuixbarForm->AboutButton->toolTip(),
-              Qt::convertFromPlainText(QStringLiteral("<b>bold</b>"), Qt::WhiteSpaceNormal));
+    QTextDocument tip;
+    tip.setHtml(QuixbarForm->AboutButton->toolTip());
+    EXPECT_EQ(tip.toPlainText(), QStringLiteral("<b>bold</b>"));
     EXPECT_TRUE(QuixbarForm->AboutButton->toolTip().contains(QStringLiteral("&lt;b&gt;")));
     EXPECT_EQ(AboutBox->AboutUserLabel->textFormat(), Qt::PlainText);
     EXPECT_EQ(AboutBox->AboutUserLabel->text(), QStringLiteral("<i>User</i>"));

@@ -315,6 +315,42 @@ TEST_F(ApplicationTest, ModalFormEndsWithItsResult)
     EXPECT_TRUE(other->isVisible());
 }
 
+// A modal form belongs to the window it blocks (window managers keep the two together): the
+// owner given, else the modal form that opens it; a hidden owner is none.
+TEST_F(ApplicationTest, ModalFormIsTransientForItsOwner)
+{
+    newForm("Main");
+    Form *bar = newForm("Bar");
+    Form *about = newForm("About");
+    Form *credits = newForm("Credits");
+    Form *hidden = newForm("Hidden");
+    bar->show();
+    QWindow *creditsOwner = nullptr;
+    QWindow *aboutOwner = nullptr;
+    auto ran = onNextModal([&](QWidget *modal) {
+        aboutOwner = modal->windowHandle()->transientParent();
+        auto inner = onNextModal([&](QWidget *innerModal) {
+            creditsOwner = innerModal->windowHandle()->transientParent();
+            platform::setModalResult(innerModal, platform::mrOk);
+        });
+        app().showModal(credits);
+        EXPECT_TRUE(*inner);
+        platform::setModalResult(modal, platform::mrOk);
+    });
+    app().showModal(about, bar);
+    ASSERT_TRUE(*ran);
+    EXPECT_EQ(aboutOwner, bar->windowHandle());
+    EXPECT_EQ(creditsOwner, about->windowHandle());
+
+    Form *lone = newForm("Lone");
+    auto loneRan = onNextModal([&](QWidget *modal) {
+        EXPECT_EQ(modal->windowHandle()->transientParent(), nullptr);
+        platform::setModalResult(modal, platform::mrOk);
+    });
+    app().showModal(lone, hidden);
+    EXPECT_TRUE(*loneRan);
+}
+
 // A form that is already visible becomes modal when shown modally.
 TEST_F(ApplicationTest, VisibleFormBecomesModal)
 {

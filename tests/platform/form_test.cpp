@@ -3,10 +3,13 @@
 #include "platform/form.h"
 #include "support/gui.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QWindow>
 
 using namespace testsupport;
@@ -159,8 +162,18 @@ TEST_F(FormTest, HintIsPlainText)
         QTextDocument shown;
         shown.setHtml(widget.toolTip());
         EXPECT_EQ(shown.toPlainText(), hint);
+        EXPECT_EQ(widget.accessibleDescription(), hint);
     }
+    // A long hint wraps at the tooltip's width instead of running off the screen.
     QWidget widget;
+    platform::setHint(&widget,
+                      QStringLiteral("Start the Dovrane copier with the paper sizes and "
+                                     "resolutions chosen in its configuration tool"));
+    QTextDocument wrapped;
+    wrapped.setHtml(widget.toolTip());
+    wrapped.setTextWidth(150);
+    wrapped.documentLayout()->documentSize();
+    EXPECT_GT(wrapped.firstBlock().layout()->lineCount(), 1);
     platform::setHint(&widget, QStringLiteral("x"));
     platform::setHint(&widget, QString());
     EXPECT_TRUE(widget.toolTip().isEmpty());

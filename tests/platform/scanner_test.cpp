@@ -281,8 +281,8 @@ TEST_F(ScannerTest, RescanKeepsThePickedScanner)
     EXPECT_EQ(platform::defaultScannerSource(), "test:2");
 }
 
-// Cancel while the search runs waits for it to end, then closes without storing anything.
-TEST_F(ScannerTest, CancelDuringSearchWaitsThenCloses)
+// Cancel right after a rescan has started closes the dialog at once, without storing anything.
+TEST_F(ScannerTest, CancelDuringSearchClosesAtOnce)
 {
     configureSane(2);
     bool cancelled = false;
@@ -293,7 +293,6 @@ TEST_F(ScannerTest, CancelDuringSearchWaitsThenCloses)
         auto *rescan = dialog->findChild<QPushButton *>("RescanButton");
         if (!rescan->isEnabled())
             return false;
-        // Start a search and cancel it straight away, before its answer can arrive.
         rescan->click();
         dialog->findChild<QPushButton *>("CancelButton")->click();
         cancelled = true;
@@ -303,6 +302,139 @@ TEST_F(ScannerTest, CancelDuringSearchWaitsThenCloses)
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(findTopLevel("SelectSourceDialog"), nullptr);
     EXPECT_FALSE(QFile::exists(settingsPath()));
+}
+
+// A SANE whose calls hang until the test lets them go: a stand-in library of the tests' own.
+class HangingSaneTest : public ScannerTest
+{
+protected:
+    void SetUp() override
+    {
+        ScannerTest::SetUp();
+        platform::saneLibraryHook = [] { return QStringLiteral(SANE_STUB_LIBRARY); };
+    }
+    void hang(const QByteArray &calls)
+    {
+        ASSERT_TRUE(testsupport::writeFileBytes(stub.filePath("hang"), calls));
+    }
+    void release() { ASSERT_TRUE(testsupport::writeFileBytes(stub.filePath("release"), "")); }
+    // The SANE calls made so far, in order.
+    QByteArray calls() const
+    {
+        QFile file(stub.filePath("calls"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    bool waitForCalls(const QByteArray &expected)
+    {
+        for (int i = 0; i < 2000 && calls() != expected; ++i)
+            QTest::qWait(5);
+        return calls() == expected;
+    }
+
+    testsupport::TempFolder stub;
+    testsupport::EnvironmentGuard stubDir {"HALVANE_SANE_STUB_DIR", QFile::encodeName(stub.path())};
+};
+
+struct HangCase
+{
+    const char *name;
+    QByteArray hangingCall; // "init" or "devices"
+    Action action;
+    QByteArray callsWhileHanging;
+
+    friend void PrintTo(const HangCase &row, std::ostream *out) { *out << row.name; }
+};
+
+const HangCase HangCases[] = {
+    {"CancelWhileTheSearchHangs", "devices", Action::Cancel, "init\ndevices\n"},
+    {"EscapeWhileTheSearchHangs", "devices", Action::Escape, "init\ndevices\n"},
+    {"CloseBoxWhileTheSearchHangs", "devices", Action::CloseBox, "init\ndevices\n"},
+    {"CancelWhileStartingHangs", "init", Action::Cancel, "init\n"},
+};
+
+class HangingSaneEnds : public HangingSaneTest, public ::testing::WithParamInterface<HangCase>
+{
+};
+
+// The dialog comes up while SANE starts or searches, and Cancel, Escape and the close box end
+// the selection at once although the backend still hangs; SANE is ended once it returns.
+TEST_P(HangingSaneEnds, SelectionEndsAtOnce)
+{
+    const HangCase &c = GetParam();
+    hang(c.hangingCall + "\n");
+    bool acted = false;
+    whenReady([&] {
+        QWidget *dialog = findTopLevel("SelectSourceDialog");
+        if (!dialog || calls() != c.callsWhileHanging)
+            return false;
+        EXPECT_EQ(dialog->findChild<QLabel *>("StatusLabel")->text(), "Searching for scanners…");
+        switch (c.action) {
+        case Action::Cancel:
+            dialog->findChild<QPushButton *>("CancelButton")->click();
+            break;
+        case Action::Escape:
+            QTest::keyClick(dialog->findChild<QTreeWidget *>("SourceList"), Qt::Key_Escape);
+            break;
+        case Action::CloseBox:
+            dialog->close();
+            break;
+        case Action::SelectRow:
+            break;
+        }
+        acted = true;
+        return true;
+    });
+    platform::selectScannerSource(owner.get());
+    ASSERT_TRUE(acted);
+    // Back while the backend still hangs.
+    EXPECT_EQ(calls(), c.callsWhileHanging);
+    EXPECT_EQ(findTopLevel("SelectSourceDialog"), nullptr);
+    release();
+    EXPECT_TRUE(waitForCalls("init\ndevices\nexit\n"));
+    EXPECT_FALSE(QFile::exists(settingsPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HangingSaneEnds, ::testing::ValuesIn(HangCases),
+                         [](const ::testing::TestParamInfo<HangCase> &row) {
+                             return std::string(row.param.name);
+                         });
+
+// A selection opened while an earlier one's search still hangs waits behind it, never beside
+// it, and then lists and stores as usual.
+TEST_F(HangingSaneTest, NextSelectionQueuesBehindAHangingOne)
+{
+    hang("devices\n");
+    whenReady([&] {
+        QWidget *dialog = findTopLevel("SelectSourceDialog");
+        if (!dialog || calls() != "init\ndevices\n")
+            return false;
+        dialog->findChild<QPushButton *>("CancelButton")->click();
+        return true;
+    });
+    platform::selectScannerSource(owner.get());
+    ASSERT_EQ(calls(), "init\ndevices\n");
+
+    bool listed = false;
+    whenReady([&] {
+        QWidget *dialog = findTopLevel("SelectSourceDialog");
+        if (!dialog)
+            return false;
+        if (!QFile::exists(stub.filePath("release"))) {
+            // Nothing of the second selection has reached SANE while the first one hangs.
+            EXPECT_EQ(calls(), "init\ndevices\n");
+            release();
+        }
+        if (!searchEnded(dialog))
+            return false;
+        listed = look(dialog, owner.get()).rows == QStringList {"Stand-in|Hanging backend|stub:0"};
+        dialog->findChild<QPushButton *>("SelectButton")->click();
+        return true;
+    });
+    platform::selectScannerSource(owner.get());
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(testsupport::readFileBytes(settingsPath()),
+              "[Source Manager]\nDefault Source=stub:0\n");
+    EXPECT_TRUE(waitForCalls("init\ndevices\nexit\ninit\ndevices\nexit\n"));
 }
 
 // A default source that cannot be stored is reported, and the dialog stays open for another try.

@@ -21,7 +21,7 @@ TEST(Session, PrefersXcbOnWaylandWithXWayland)
         bool chosen;
         std::optional<QByteArray> platformAfter;
     } cases[] = {
-        {"Wayland with XWayland", "wayland-0", ":0", std::nullopt, true, "xcb"},
+        {"Wayland with XWayland", "wayland-0", ":0", std::nullopt, true, "xcb;wayland"},
         {"Wayland without XWayland", "wayland-0", std::nullopt, std::nullopt, false, std::nullopt},
         {"Wayland with an empty DISPLAY", "wayland-0", "", std::nullopt, false, std::nullopt},
         {"plain X11", std::nullopt, ":0", std::nullopt, false, std::nullopt},
@@ -39,5 +39,11 @@ TEST(Session, PrefersXcbOnWaylandWithXWayland)
             ? std::optional<QByteArray>(qgetenv("QT_QPA_PLATFORM"))
             : std::nullopt;
         EXPECT_EQ(after, c.platformAfter);
+        // Taken back, the environment is the user's again.
+        platform::forgetPlatformChoice();
+        EXPECT_EQ(qEnvironmentVariableIsSet("QT_QPA_PLATFORM"), c.qpaPlatform.has_value());
+        if (c.qpaPlatform) {
+            EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), *c.qpaPlatform);
+        }
     }
 }

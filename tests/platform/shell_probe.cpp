@@ -1,6 +1,7 @@
 // A program for the shell launch tests to start: it appends one line to the file named by
-// HALVANE_PROBE_LOG saying where and how it runs. With HALVANE_PROBE_HOLD set, it first waits
-// (up to a minute) until that file exists, so a test can see it still running.
+// HALVANE_PROBE_LOG saying where and how it runs, and which Qt platform its environment asks for.
+// With HALVANE_PROBE_HOLD set, it first waits (up to a minute) until that file exists, so a test
+// can see it still running.
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -25,7 +26,8 @@ int main(int argc, char **argv)
     const std::string line = std::string("cwd=") + cwd + "\targv0=" + argv[0]
         + "\targc=" + std::to_string(argc) + "\tpid=" + std::to_string(getpid())
         + "\tsid=" + std::to_string(getsid(0)) + "\tpgid=" + std::to_string(getpgrp())
-        + "\tppid=" + std::to_string(getppid()) + "\n";
+        + "\tppid=" + std::to_string(getppid()) + "\tqpa="
+        + (std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "(unset)") + "\n";
     // One write of the whole line, appended, so lines of several runs never mix.
     const int fd = open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)

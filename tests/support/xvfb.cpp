@@ -80,41 +80,66 @@ bool pollUntil(const std::function<bool()> &condition, std::chrono::milliseconds
     }
 }
 
+namespace {
+
+// Starts an X server that writes its display number on its standard output (-displayfd 1) once
+// it accepts connections, so there is neither a guessed number nor a race to wait out. The
+// display (":N"), or empty with why in error.
+QString startServer(QProcess &server, const QString &program, const QStringList &arguments,
+                    QString &error)
+{
+    server.setStandardErrorFile(QProcess::nullDevice());
+    server.setChildProcessModifier([] { ::setpgid(0, 0); });
+    server.start(program,
+                 QStringList {QStringLiteral("-displayfd"), QStringLiteral("1")} + arguments);
+    if (!server.waitForStarted(ToolTimeoutMs)) {
+        error = program + QStringLiteral(" did not start: ") + server.errorString();
+        return {};
+    }
+    QByteArray number;
+    const bool reported = pollUntil(
+        [&] {
+            server.waitForReadyRead(100);
+            number += server.readAllStandardOutput();
+            return number.contains('\n') || server.state() != QProcess::Running;
+        },
+        15s);
+    if (!reported || !number.contains('\n')) {
+        error = program + QStringLiteral(" reported no display number");
+        server.kill();
+        server.waitForFinished(ToolTimeoutMs);
+        return {};
+    }
+    return QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+}
+
+} // namespace
+
 Xvfb::Xvfb(QSize screen, int depth)
     : m_server(std::make_unique<QProcess>())
     , m_size(screen)
 {
     // A black root window (-br) rather than the weave, so that a screen shot shows plainly what
     // the programs drew.
-    // -displayfd 1: the server picks a free display number and writes it to its standard output
-    // once it accepts connections, so there is neither a guessed number nor a race to wait out.
-    m_server->setStandardErrorFile(QProcess::nullDevice());
-    m_server->setChildProcessModifier([] { ::setpgid(0, 0); });
-    m_server->start(QStringLiteral("Xvfb"),
-                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                     QStringLiteral("0"),
-                     QStringLiteral("%1x%2x%3").arg(screen.width()).arg(screen.height()).arg(depth),
-                     QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset"),
-                     QStringLiteral("-br")});
-    if (!m_server->waitForStarted(ToolTimeoutMs)) {
-        m_error = QStringLiteral("Xvfb did not start: ") + m_server->errorString();
-        return;
-    }
-    QByteArray number;
-    const bool reported = pollUntil(
-        [&] {
-            m_server->waitForReadyRead(100);
-            number += m_server->readAllStandardOutput();
-            return number.contains('\n') || m_server->state() != QProcess::Running;
-        },
-        15s);
-    if (!reported || !number.contains('\n')) {
-        m_error = QStringLiteral("Xvfb reported no display number");
-        m_server->kill();
-        m_server->waitForFinished(ToolTimeoutMs);
-        return;
-    }
-    m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    m_display = startServer(
+        *m_server, QStringLiteral("Xvfb"),
+        {QStringLiteral("-screen"), QStringLiteral("0"),
+         QStringLiteral("%1x%2x%3").arg(screen.width()).arg(screen.height()).arg(depth),
+         QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset"),
+         QStringLiteral("-br")},
+        m_error);
+}
+
+Xvfb::Xvfb(const QString &xorgConfig, QSize desktop)
+    : m_server(std::make_unique<QProcess>())
+    , m_size(desktop)
+{
+    m_display = startServer(*m_server, QStringLiteral("Xorg"),
+                            {QStringLiteral("-config"), xorgConfig, QStringLiteral("-noreset"),
+                             QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                             QStringLiteral("-novtswitch"), QStringLiteral("-sharevts"),
+                             QStringLiteral("-logfile"), QStringLiteral("/dev/null")},
+                            m_error);
 }
 
 Xvfb::~Xvfb()
@@ -123,6 +148,45 @@ Xvfb::~Xvfb()
         m_server->kill();
         m_server->waitForFinished(ToolTimeoutMs);
     }
+}
+
+WindowManager::WindowManager(const Xvfb &x)
+    : m_process(std::make_unique<QProcess>())
+{
+    m_process->setProcessEnvironment(x.environment());
+    m_process->setProcessChannelMode(QProcess::MergedChannels);
+    m_process->setStandardOutputFile(QProcess::nullDevice());
+    m_process->setChildProcessModifier([] { ::setpgid(0, 0); });
+    m_process->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!m_process->waitForStarted(ToolTimeoutMs)) {
+        m_error = QStringLiteral("openbox did not start: ") + m_process->errorString();
+        return;
+    }
+    // A window manager names itself on the root window once it manages the screen.
+    const bool ready = pollUntil(
+        [&] {
+            const auto check
+                = x.runTool(QStringLiteral("xprop"),
+                            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+            return (check && check->contains("window id"))
+                || m_process->state() != QProcess::Running;
+        },
+        15s);
+    if (!ready || m_process->state() != QProcess::Running)
+        m_error = QStringLiteral("openbox did not take the screen");
+}
+
+WindowManager::~WindowManager()
+{
+    if (m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished(ToolTimeoutMs);
+    }
+}
+
+bool WindowManager::isRunning() const
+{
+    return m_error.isEmpty() && m_process->state() == QProcess::Running;
 }
 
 bool Xvfb::isRunning() const

@@ -60,6 +60,10 @@ class Xvfb
 {
 public:
     explicit Xvfb(QSize screen = QSize(1024, 768), int depth = 24);
+    // Instead of Xvfb, Xorg with the dummy driver and the given configuration file, for screens
+    // side by side (Xinerama), which Xvfb cannot make. Needs root; screenSize() is the size of
+    // the whole desktop.
+    Xvfb(const QString &xorgConfig, QSize desktop);
     ~Xvfb();
     Xvfb(const Xvfb &) = delete;
     Xvfb &operator=(const Xvfb &) = delete;
@@ -116,6 +120,25 @@ private:
     std::unique_ptr<QProcess> m_server;
     QString m_display;
     QSize m_size;
+    QString m_error;
+};
+
+// A real window manager, openbox, on an Xvfb: it decorates, places, stacks and minimises windows
+// as a desktop does, which a bare X server never does. Ready once it has claimed the screen;
+// killed on destruction.
+class WindowManager
+{
+public:
+    explicit WindowManager(const Xvfb &x);
+    ~WindowManager();
+    WindowManager(const WindowManager &) = delete;
+    WindowManager &operator=(const WindowManager &) = delete;
+
+    bool isRunning() const;
+    QString errorString() const { return m_error; }
+
+private:
+    std::unique_ptr<QProcess> m_process;
     QString m_error;
 };
 

@@ -1,0 +1,84 @@
+#include "accessible.h"
+
+#include "form.h"
+#include "spinedit.h"
+
+#include <QAccessibleWidget>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace platform {
+namespace {
+
+// A spin field as a spin box: its value, its limits and its steps of one.
+class SpinEditAccessible : public QAccessibleWidget, public QAccessibleValueInterface
+{
+public:
+    explicit SpinEditAccessible(SpinEdit *edit)
+        : QAccessibleWidget(edit, QAccessible::SpinBox)
+    { }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QVariant currentValue() const override { return spin()->value(); }
+    void setCurrentValue(const QVariant &value) override { spin()->setValue(value.toInt()); }
+    QVariant maximumValue() const override { return spin()->maximum(); }
+    QVariant minimumValue() const override { return spin()->minimum(); }
+    QVariant minimumStepSize() const override { return 1; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return QString::number(spin()->value());
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    SpinEdit *spin() const { return static_cast<SpinEdit *>(widget()); }
+};
+
+QAccessibleInterface *suiteAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("platform::SpinEdit"))
+        return new SpinEditAccessible(static_cast<SpinEdit *>(object));
+    if (className == QLatin1String("platform::Form")) {
+        auto *form = static_cast<Form *>(object);
+        const bool titled = form->borderStyle() != BorderStyle::None;
+        return new QAccessibleWidget(form, titled ? QAccessible::Dialog : QAccessible::Window);
+    }
+    return nullptr;
+}
+
+QString withoutAccessKeys(QString caption)
+{
+    // "&&" is one "&"; a single "&" marks the access key and is no part of the name.
+    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    caption.remove(QLatin1Char('&'));
+    caption.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return caption;
+}
+
+} // namespace
+
+void installAccessibility()
+{
+    QAccessible::installFactory(suiteAccessible);
+}
+
+void setAccessibleLabel(QWidget *control, const QString &caption)
+{
+    const QString name = withoutAccessKeys(caption);
+    control->setAccessibleName(name);
+    if (auto *spin = qobject_cast<SpinEdit *>(control)) {
+        spin->lineEdit()->setAccessibleName(name);
+        spin->upButton()->setAccessibleName(QStringLiteral("More"));
+        spin->downButton()->setAccessibleName(QStringLiteral("Less"));
+    }
+}
+
+} // namespace platform

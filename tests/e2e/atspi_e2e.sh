@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Both programs as a screen reader finds them: each runs on a private Xvfb with a private session
+# bus and accessibility bus, and atspi_check.py reads its tree from the bus.
+#
+#   atspi_e2e.sh LAUNCHER-FOLDER COPIER-FOLDER
+#
+# Exits 77 (skipped) when the accessibility bus or pyatspi is missing.
+set -euo pipefail
+launcher=$1
+copier=$2
+here=$(cd "$(dirname "$0")" && pwd)
+if [ ! -x /usr/libexec/at-spi-bus-launcher ] || ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null \
+  || ! command -v dbus-run-session >/dev/null; then
+  echo "SKIPPED: at-spi2-core, python3-pyatspi or dbus is not installed"
+  exit 77
+fi
+
+if [ "${1:-}" != "--inside" ]; then
+  work=$(mktemp -d)
+  trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" \
+    >/dev/null 2>&1 &
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  export DISPLAY=:$(cat "$work/display")
+  export XDG_RUNTIME_DIR=$work/runtime
+  mkdir -m 0700 "$XDG_RUNTIME_DIR"
+  exec dbus-run-session -- "$0" --inside "$launcher" "$copier" "$work"
+fi
+
+launcher=$2
+copier=$3
+work=$4
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb HALVANE_WINDIR=$work/windows
+unset WAYLAND_DISPLAY QT_ACCESSIBILITY_BRIDGE 2>/dev/null || true
+mkdir -p "$HALVANE_WINDIR"
+printf '[Quixbar]\nRow=100\nCol=100\n[Dovrane]\nLanguage=eng\nAvailable Functions=1\nInstall Path=%s\nBWDpi=300\n' \
+  "$copier" >"$HALVANE_WINDIR/Win.Ini"
+
+status=0
+(cd "$launcher" && exec ./Qx32) >"$work/launcher.log" 2>&1 &
+qx=$!
+/usr/bin/python3 "$here/atspi_check.py" launcher || status=1
+kill "$qx" 2>/dev/null || true
+
+(cd "$copier" && exec ./DvConf32) >"$work/config.log" 2>&1 &
+dv=$!
+/usr/bin/python3 "$here/atspi_check.py" config || status=1
+kill "$dv" 2>/dev/null || true
+if [ "$status" -eq 0 ]; then
+  echo "1 passed, 0 failed"
+else
+  cat "$work/launcher.log" "$work/config.log"
+fi
+exit "$status"

@@ -1,0 +1,209 @@
+// Both programs under a real window manager (openbox on Xvfb), which decorates, places, stacks and
+// minimises windows as a desktop does: what a bare X server never shows.
+#include "support/files.h"
+#include "support/paths.h"
+#include "support/xvfb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::XWindow;
+
+const QSize Screen(1024, 768);
+const QString SplashName = QStringLiteral("Halvane Quixbar");
+const QString BarName = QStringLiteral("Quixbar 2.0.1.1");
+const QSize BarSize(262, 22);
+const QPoint AboutButton(1 + 29 * 7 + 14, 11);
+const QPoint ExitButton(1 + 29 * 8 + 14, 11);
+
+class WindowManagerE2E : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_x.isRunning()) << m_x.errorString().toStdString();
+        ASSERT_TRUE(m_wm.isRunning()) << m_wm.errorString().toStdString();
+        for (const auto &[from, to] : {std::pair(testsupport::launcherDir(), QStringLiteral("Qx")),
+                                       std::pair(testsupport::copierDir(), QStringLiteral("Dv"))}) {
+            ASSERT_TRUE(QDir().mkpath(m_root.filePath(to)));
+            for (const QString &name : testsupport::folderEntries(from)) {
+                const QString target = m_root.filePath(to + '/' + name);
+                ASSERT_TRUE(QFile::copy(from + '/' + name, target)) << name.toStdString();
+                QFile::setPermissions(target, QFile(from + '/' + name).permissions());
+            }
+        }
+        ASSERT_TRUE(QDir().mkpath(m_root.filePath("Windows")));
+        ASSERT_TRUE(testsupport::writeFileBytes(
+            m_root.filePath("Windows/Win.Ini"),
+            "[Quixbar]\nRow=100\nCol=200\n[Dovrane]\nLanguage=eng\nAvailable Functions=1\n"
+            "Install Path="
+                + QFile::encodeName(m_root.filePath("Dv"))
+                + "\n[Quillex]\nAvailable Functions=1\n[Kavarn]\nAvailable Functions=1\n"
+                  "[Tazlo]\nAvailable Functions=1\n"));
+        ASSERT_TRUE(testsupport::writeFileBytes(m_root.filePath("Windows/Halvane.Ini"),
+                                                "[Organisation]\nCompany Name=Halvane Test\n"));
+    }
+
+    bool start(testsupport::XProgram &program, const QString &path)
+    {
+        return program.start(m_root.filePath(path), {}, QFileInfo(m_root.filePath(path)).path(),
+                             {{"HALVANE_WINDIR", m_root.filePath("Windows")}});
+    }
+
+    // A property of a window as xprop prints it after the "=", or nothing.
+    QString property(quint64 id, const char *name) const
+    {
+        const auto out
+            = m_x.runTool(QStringLiteral("xprop"),
+                          {QStringLiteral("-id"), QString::number(id), QString::fromLatin1(name)});
+        if (!out)
+            return {};
+        const QString text = QString::fromUtf8(*out).trimmed();
+        const qsizetype at = text.indexOf(QLatin1Char('='));
+        return at < 0 ? QString() : text.sliced(at + 1).trimmed();
+    }
+
+    // The window a window property names ("window id # 0x…"), or 0.
+    quint64 windowIn(quint64 id, const char *name) const
+    {
+        const auto out
+            = m_x.runTool(QStringLiteral("xprop"),
+                          {QStringLiteral("-id"), QString::number(id), QString::fromLatin1(name)});
+        const QRegularExpressionMatch match
+            = QRegularExpression(QStringLiteral("window id # (0x[0-9a-f]+)"))
+                  .match(out ? QString::fromUtf8(*out) : QString());
+        return match.hasMatch() ? match.captured(1).toULongLong(nullptr, 16) : 0;
+    }
+
+    std::optional<XWindow> waitForBar(testsupport::XProgram &qx)
+    {
+        return qx.waitForWindow(
+            [](const XWindow &w) { return w.name == BarName && w.geometry.size() == BarSize; });
+    }
+
+    std::string context(const testsupport::XProgram &program) const
+    {
+        const QString shot = m_root.filePath("screen.png");
+        m_x.screenshot(shot);
+        return ("\nprogram output:\n" + program.output() + "\nscreen: " + shot).toStdString();
+    }
+
+    testsupport::Xvfb m_x {Screen};
+    testsupport::WindowManager m_wm {m_x};
+    testsupport::TempFolder m_root;
+};
+
+// The bar sits undecorated exactly where Win.Ini says and stays above an ordinary window that
+// opens over it later; the splash is centred.
+TEST_F(WindowManagerE2E, BarUndecoratedAtItsPlaceAndAboveOthers)
+{
+    testsupport::XProgram qx(m_x);
+    ASSERT_TRUE(start(qx, "Qx/Qx32"));
+    const auto bar = waitForBar(qx);
+    ASSERT_TRUE(bar) << context(qx);
+    EXPECT_EQ(bar->geometry.topLeft(), QPoint(200, 100));
+    EXPECT_EQ(property(bar->id, "_NET_FRAME_EXTENTS"), QStringLiteral("0, 0, 0, 0"));
+    EXPECT_TRUE(property(bar->id, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
+    const auto splash = qx.waitForWindow(SplashName);
+    ASSERT_TRUE(splash) << context(qx);
+    const QRect centred(QPoint((Screen.width() - splash->geometry.width()) / 2,
+                               (Screen.height() - splash->geometry.height()) / 2),
+                        splash->geometry.size());
+    EXPECT_LE((splash->geometry.topLeft() - centred.topLeft()).manhattanLength(), 2)
+        << splash->geometry.x() << "," << splash->geometry.y();
+
+    testsupport::XProgram other(m_x);
+    ASSERT_TRUE(other.start(QStringLiteral("xclock"),
+                            {QStringLiteral("-geometry"), QStringLiteral("400x300+150+50")}));
+    const auto clock = other.waitForWindow([](const XWindow &w) { return w.isViewable(); });
+    ASSERT_TRUE(clock) << context(other);
+    ASSERT_TRUE(testsupport::pollUntil(
+        [&] {
+            const auto stacking = m_x.runTool(
+                QStringLiteral("xprop"),
+                {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+            if (!stacking)
+                return false;
+            const QString list = QString::fromUtf8(*stacking);
+            const qsizetype barAt
+                = list.indexOf(QStringLiteral("0x%1").arg(bar->id, 0, 16), 0, Qt::CaseInsensitive);
+            const qsizetype clockAt = list.indexOf(QStringLiteral("0x%1").arg(clock->id, 0, 16), 0,
+                                                   Qt::CaseInsensitive);
+            return barAt >= 0 && clockAt >= 0 && barAt > clockAt;
+        },
+        10s))
+        << "the bar is not stacked above the other window" << context(qx);
+}
+
+// The About box is a dialog of the bar, and minimising it does not hide it away from the bar it
+// blocks: it comes straight back, and OK and Exit work as ever.
+TEST_F(WindowManagerE2E, AboutBoxIsADialogOfTheBar)
+{
+    testsupport::XProgram qx(m_x);
+    ASSERT_TRUE(start(qx, "Qx/Qx32"));
+    const auto bar = waitForBar(qx);
+    ASSERT_TRUE(bar) << context(qx);
+    ASSERT_TRUE(m_x.click(bar->geometry.topLeft() + AboutButton));
+    const auto about = qx.waitForWindow(
+        [&](const XWindow &w) { return w.id != bar->id && w.name.contains("About"); });
+    ASSERT_TRUE(about) << context(qx);
+    EXPECT_EQ(windowIn(about->id, "WM_TRANSIENT_FOR"), bar->id);
+    EXPECT_TRUE(
+        property(about->id, "_NET_WM_WINDOW_TYPE").startsWith("_NET_WM_WINDOW_TYPE_DIALOG"));
+    EXPECT_FALSE(property(about->id, "_NET_WM_ALLOWED_ACTIONS").contains("MAXIMIZE"));
+
+    ASSERT_TRUE(m_x.runTool(QStringLiteral("xdotool"),
+                            {QStringLiteral("windowminimize"), QString::number(about->id)}));
+    EXPECT_TRUE(testsupport::pollUntil(
+        [&] {
+            const auto info = m_x.windowInfo(about->id);
+            const auto barInfo = m_x.windowInfo(bar->id);
+            return info && info->isViewable() && barInfo && barInfo->isViewable()
+                && !property(about->id, "_NET_WM_STATE").contains("HIDDEN");
+        },
+        10s))
+        << context(qx);
+    ASSERT_TRUE(m_x.activate(about->id));
+    ASSERT_TRUE(m_x.key("Return"));
+    ASSERT_TRUE(testsupport::pollUntil(
+        [&] {
+            const auto info = m_x.windowInfo(about->id);
+            return !info || !info->isViewable();
+        },
+        10s))
+        << context(qx);
+    ASSERT_TRUE(m_x.click(bar->geometry.topLeft() + ExitButton));
+    ASSERT_TRUE(qx.waitForExit()) << context(qx);
+    EXPECT_EQ(qx.exitCode(), 0);
+}
+
+// The configuration dialog comes up centred on the screen with its frame, and fixed in size.
+TEST_F(WindowManagerE2E, ConfigurationDialogCentredWithItsFrame)
+{
+    testsupport::XProgram tool(m_x);
+    ASSERT_TRUE(start(tool, "Dv/DvConf32"));
+    const auto dialog = tool.waitForWindow([](const XWindow &w) {
+        return w.name == QStringLiteral("Dovrane Configuration")
+            && w.geometry.size() == QSize(560, 313);
+    });
+    ASSERT_TRUE(dialog) << context(tool);
+    const QStringList extents = property(dialog->id, "_NET_FRAME_EXTENTS").split(", ");
+    ASSERT_EQ(extents.size(), 4) << context(tool);
+    const int left = extents[0].toInt(), right = extents[1].toInt();
+    const int top = extents[2].toInt(), bottom = extents[3].toInt();
+    const QRect frame = dialog->geometry.adjusted(-left, -top, right, bottom);
+    const QPoint centred((Screen.width() - frame.width()) / 2,
+                         (Screen.height() - frame.height()) / 2);
+    EXPECT_LE((frame.topLeft() - centred).manhattanLength(), 2)
+        << frame.x() << "," << frame.y() << " framed " << frame.width() << "x" << frame.height()
+        << context(tool);
+    EXPECT_FALSE(property(dialog->id, "_NET_WM_ALLOWED_ACTIONS").contains("MAXIMIZE"));
+}
+
+} // namespace
