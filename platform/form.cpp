@@ -155,8 +155,81 @@ void Label::setAutoSize(bool on)
 
 void Label::fitCaption()
 {
-    if (m_autoSize)
+    if (m_autoSize && m_everShown)
         adjustSize();
+}
+
+bool Label::event(QEvent *event)
+{
+    if (event->type() == QEvent::Show && !m_everShown) {
+        m_everShown = true;
+        fitCaption();
+    }
+    return QLabel::event(event);
+}
+
+Memo::Memo(QWidget *parent)
+    : QWidget(parent)
+{
+    // Until the editor exists, focus that reaches the memo is handed on to it as it is made.
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QString Memo::toPlainText() const
+{
+    return m_editor ? m_editor->toPlainText() : m_text;
+}
+
+void Memo::setPlainText(const QString &text)
+{
+    if (m_editor)
+        m_editor->setPlainText(text);
+    else
+        m_text = text;
+}
+
+bool Memo::isReadOnly() const
+{
+    return m_editor ? m_editor->isReadOnly() : m_readOnly;
+}
+
+void Memo::setReadOnly(bool on)
+{
+    if (m_editor)
+        m_editor->setReadOnly(on);
+    else
+        m_readOnly = on;
+}
+
+QPlainTextEdit *Memo::editor()
+{
+    if (!m_editor) {
+        m_editor = new QPlainTextEdit(this);
+        m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        m_editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        m_editor->setPlainText(m_text);
+        m_editor->setReadOnly(m_readOnly);
+        m_editor->setGeometry(rect());
+        m_text.clear();
+        setFocusProxy(m_editor);
+        if (isVisible())
+            m_editor->show();
+    }
+    return m_editor;
+}
+
+bool Memo::event(QEvent *event)
+{
+    if (event->type() == QEvent::Show)
+        editor();
+    return QWidget::event(event);
+}
+
+void Memo::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_editor)
+        m_editor->setGeometry(rect());
 }
 
 void Label::changeEvent(QEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QString>
 #include <QWidget>
 
@@ -82,18 +83,51 @@ public:
     QString caption() const { return m_caption; }
 
     // An auto-size label takes the size of its caption, in its font, each time either changes.
+    // Measuring text loads the font database, the costliest step of a start-up, so a label that
+    // has never been shown takes its size when it first is, before its window is on screen.
     void setAutoSize(bool on);
     bool autoSize() const { return m_autoSize; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void fitCaption();
 
     QString m_caption;
     bool m_autoSize = false;
+    bool m_everShown = false;
+};
+
+// A multi-line text with a vertical scroll bar, wrapped at its width, as a box of notes shows it.
+// The editor that shows the text is made when the memo is first shown: making one lays out text,
+// which loads the font database, and a memo on a form that is not on screen yet needs neither.
+class Memo : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString plainText READ toPlainText WRITE setPlainText)
+    Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
+public:
+    explicit Memo(QWidget *parent = nullptr);
+
+    QString toPlainText() const;
+    void setPlainText(const QString &text);
+    bool isReadOnly() const;
+    void setReadOnly(bool on);
+
+    // The editor, made now if the memo has not been shown yet.
+    QPlainTextEdit *editor();
+
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QPlainTextEdit *m_editor = nullptr;
+    QString m_text;
+    bool m_readOnly = false;
 };
 
 // Sets the hint (tooltip) of a widget, shown as plain text whatever it holds. The plain text

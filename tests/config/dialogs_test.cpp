@@ -131,7 +131,8 @@ TEST_F(DvConfDialogsTest, DialogLayout)
         ASSERT_NE(widget, nullptr) << p.name;
         EXPECT_EQ(widget->geometry(), p.geometry) << p.name;
     }
-    // The labels are sized to their captions; their places are fixed.
+    // The labels are sized to their captions once shown; their places are fixed.
+    DvConfForm->show();
     EXPECT_EQ(DvConfForm->BWLabel->pos(), QPoint(64, 25));
     EXPECT_EQ(DvConfForm->GreyLabel->pos(), QPoint(64, 59));
     EXPECT_EQ(DvConfForm->ColourLabel->pos(), QPoint(64, 93));

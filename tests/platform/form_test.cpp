@@ -1,5 +1,6 @@
 // Forms and the literal texts of the platform layer: captions with access keys, hints and window
-// titles shown exactly as given, border styles, client size, centring and the show signal.
+// titles shown exactly as given, border styles, client size, centring and the show signal;
+// auto-size labels and memos.
 #include "platform/form.h"
 #include "support/gui.h"
 
@@ -269,4 +270,71 @@ TEST_F(FormTest, ShownOnEveryShow)
     EXPECT_EQ(shown, 1);
     form.show();
     EXPECT_EQ(shown, 2);
+}
+
+// An auto-size label on a form that has not been shown keeps its size, even through the event
+// loop's polishing, and takes its caption's size as the form shows; from then on it follows
+// every change of caption or font at once, shown or hidden.
+TEST_F(FormTest, AutoSizeLabelFitsWhenFirstShown)
+{
+    platform::Form form;
+    form.setClientSize(300, 100);
+    auto *label = new platform::Label(&form);
+    label->setGeometry(8, 8, 0, 0);
+    label->setAutoSize(true);
+    label->setCaption(QStringLiteral("&Resolution"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(label->size(), QSize(0, 0));
+
+    form.show();
+    EXPECT_EQ(label->pos(), QPoint(8, 8));
+    EXPECT_EQ(label->size(), label->sizeHint());
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(QStringLiteral("Resolution")));
+
+    form.hide();
+    const int shortWidth = label->width();
+    label->setCaption(QStringLiteral("Resolution of black and white scans"));
+    EXPECT_GT(label->width(), shortWidth);
+    QFont larger = label->font();
+    larger.setPointSize(larger.pointSize() * 2);
+    const int oneSize = label->height();
+    label->setFont(larger);
+    EXPECT_GT(label->height(), oneSize);
+    EXPECT_EQ(label->size(), label->sizeHint());
+}
+
+// A memo holds its text and read-only state before it is shown, with no editor made yet; the
+// editor made as it shows takes both, fills the memo, scrolls vertically, wraps at its width and
+// takes the focus given to the memo.
+TEST_F(FormTest, MemoMakesItsEditorWhenFirstShown)
+{
+    platform::Form form;
+    form.setClientSize(400, 200);
+    auto *memo = new platform::Memo(&form);
+    memo->setGeometry(8, 64, 369, 121);
+    memo->setPlainText(QStringLiteral("Many thanks to:\n\n<b>Ann</b> & Bob"));
+    memo->setReadOnly(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(memo->findChild<QPlainTextEdit *>(), nullptr);
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Many thanks to:\n\n<b>Ann</b> & Bob"));
+    EXPECT_TRUE(memo->isReadOnly());
+
+    form.show();
+    auto *editor = memo->findChild<QPlainTextEdit *>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor, memo->editor());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->geometry(), QRect(0, 0, 369, 121));
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("Many thanks to:\n\n<b>Ann</b> & Bob"));
+    EXPECT_TRUE(editor->isReadOnly());
+    EXPECT_EQ(editor->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(editor->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(memo->focusProxy(), editor);
+
+    memo->setPlainText(QStringLiteral("Later"));
+    memo->setReadOnly(false);
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("Later"));
+    EXPECT_FALSE(editor->isReadOnly());
+    memo->resize(200, 50);
+    EXPECT_EQ(editor->size(), QSize(200, 50));
 }
