@@ -33,10 +33,16 @@ TWelcomeForm::TWelcomeForm()
     Label1->setFont(platform::arialFont(platform::Pt8, true));
     Label2->setFont(platform::arialFont(platform::Pt8));
     UserNameLabel->setFont(platform::arialFont(platform::Pt8));
-    // The name follows the notice, further right when the stand-in font makes the notice wider.
-    UserNameLabel->move(qMax(96, Label2->geometry().right() + 1), 64);
     for (QWidget *Widget : {Label1, Label2, UserNameLabel})
         platform::setBlackText(Widget);
+    platform::bind(this, &platform::Form::shown, this, &TWelcomeForm::FormShow);
+}
+
+void TWelcomeForm::FormShow()
+{
+    // The name follows the notice, further right when the stand-in font makes the notice wider.
+    // The notice has its size once shown, before the window is on screen.
+    UserNameLabel->move(qMax(96, Label2->geometry().right() + 1), 64);
 }
 
 void OpenWelcome(const QString &Title)

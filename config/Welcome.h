@@ -12,6 +12,9 @@ class TWelcomeForm : public platform::Form, public Ui::TWelcomeForm
     Q_OBJECT
 public:
     TWelcomeForm();
+
+private:
+    void FormShow();
 };
 
 // The Welcome window, or nullptr before OpenWelcome made it.

@@ -339,6 +339,19 @@ TEST_F(DvConfStartUpTest, WelcomeWindowAndHourglassLastUntilTheDialogShows)
     EXPECT_TRUE(WelcomeForm->isVisible());
     EXPECT_EQ(WelcomeForm->ProductLabel->text(), QStringLiteral("Dovrane Configuration 3.4"));
     EXPECT_EQ(WelcomeForm->UserNameLabel->text(), QStringLiteral("Ann & Bob"));
+    // The name follows the notice on its line, clear of it, however wide the font makes the
+    // notice as the window shows.
+    QRect notice = WelcomeForm->Label2->geometry();
+    EXPECT_GT(notice.width(), 0);
+    EXPECT_EQ(WelcomeForm->UserNameLabel->pos(), QPoint(qMax(96, notice.right() + 1), 64));
+    WelcomeForm->hide();
+    QFont wide = WelcomeForm->Label2->font();
+    wide.setPixelSize(40);
+    WelcomeForm->Label2->setFont(wide);
+    WelcomeForm->show();
+    notice = WelcomeForm->Label2->geometry();
+    EXPECT_GT(notice.right() + 1, 96);
+    EXPECT_EQ(WelcomeForm->UserNameLabel->pos(), QPoint(notice.right() + 1, 64));
     EXPECT_EQ(WelcomeForm->windowTitle(), QStringLiteral("Example & Co"));
     EXPECT_EQ(app().screenCursor(), platform::ScreenCursor::HourGlass);
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
