@@ -71,6 +71,9 @@ QString SizeKey(int N)
 
 TDvConfForm::TDvConfForm()
 {
+    // The controls take the dialog's font as they are made: set afterwards, every text field
+    // would first be laid out in the default font and then again.
+    setFont(platform::arialFont(13));
     setupUi(this);
     setBorderStyle(platform::BorderStyle::Dialog);
     platform::setCaption(this, QStringLiteral("Dovrane Configuration"));
@@ -91,12 +94,11 @@ TDvConfForm::TDvConfForm()
     centerOnScreen();
 }
 
-// What the form file cannot say: the style's colours, fonts by pixel size with their stand-ins,
-// and the swatches for the screen's density.
+// What the form file cannot say: the style's colours, the buttons' font by pixel size with its
+// stand-ins, and the swatches for the screen's density.
 void TDvConfForm::SetLook()
 {
     platform::setWorkSpaceColour(this);
-    setFont(platform::arialFont(13));
     SetToolIcon(this);
     for (QGroupBox *Box : {DpiBox, static_cast<QGroupBox *>(SizeGroup), SourceListBox}) {
         platform::setButtonFaceColour(Box);
