@@ -3,7 +3,9 @@
 //
 // Starts PROGRAM on the X display of $DISPLAY and waits until a top-level window that matches is
 // mapped (of that title and of that size, each when given) while no window titled as --gone is
-// mapped (a splash or welcome window that must have closed). Prints, on one line,
+// mapped (a splash or welcome window that must have closed). Under a window manager that puts
+// each window in a frame of its own, the frame's mapping counts, with the window inside it. Prints,
+// on one line,
 //   map_ms=<milliseconds from the start to then> hwm_kb=<peak resident KiB>
 // The peak memory is read once the program has had N milliseconds (default 500) to settle; then
 // the program and its process group are ended. A title matches a window name that equals it or
@@ -70,6 +72,35 @@ bool titleMatches(const std::string &name, const std::string &title)
             && name[title.size()] == ' ');
 }
 
+bool isMapped(xcb_connection_t *c, xcb_window_t window)
+{
+    xcb_get_window_attributes_reply_t *a
+        = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    const bool mapped = a && a->map_state != XCB_MAP_STATE_UNMAPPED;
+    std::free(a);
+    return mapped;
+}
+
+// Whether the window, or a mapped window inside it at most a few levels down (a window manager's
+// frame holds the program's window), passes the test.
+template<typename Test>
+bool holds(xcb_connection_t *c, xcb_window_t window, const Test &test, int depth = 3)
+{
+    if (test(window))
+        return true;
+    if (depth == 0)
+        return false;
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+    if (!tree)
+        return false;
+    const xcb_window_t *children = xcb_query_tree_children(tree);
+    bool found = false;
+    for (int i = 0; !found && i < xcb_query_tree_children_length(tree); ++i)
+        found = isMapped(c, children[i]) && holds(c, children[i], test, depth - 1);
+    std::free(tree);
+    return found;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -123,6 +154,8 @@ int main(int argc, char **argv)
     const pid_t pid = fork();
     if (pid == 0) {
         setpgid(0, 0);
+        // This program's output is its one line of figures; what the program says goes aside.
+        dup2(2, 1);
         execvp(argv[first], argv + first);
         _exit(127);
     }
@@ -140,12 +173,14 @@ int main(int argc, char **argv)
             if (type == XCB_MAP_NOTIFY) {
                 const xcb_window_t window
                     = reinterpret_cast<xcb_map_notify_event_t *>(event)->window;
-                const std::string name
-                    = title.empty() && gone.empty() ? std::string() : windowName(c, window);
-                if (!gone.empty() && titleMatches(name, gone))
+                if (!gone.empty() && holds(c, window, [&](xcb_window_t w) {
+                        return titleMatches(windowName(c, w), gone);
+                    }))
                     goneMapped.insert(window);
-                if ((title.empty() || titleMatches(name, title))
-                    && hasSize(c, window, width, height))
+                if (holds(c, window, [&](xcb_window_t w) {
+                        return (title.empty() || titleMatches(windowName(c, w), title))
+                            && hasSize(c, w, width, height);
+                    }))
                     mapped = true;
             } else if (type == XCB_UNMAP_NOTIFY) {
                 goneMapped.erase(reinterpret_cast<xcb_unmap_notify_event_t *>(event)->window);
