@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 class TIniFile;
 
@@ -16,6 +15,3 @@ extern const QString FallbackText; // "Problem"
 QString LanguageText(const TIniFile &LanguageFile, const QString &LanguageName, const QString &Key);
 QString LanguageText(const TIniFile &LanguageFile, const QString &LanguageName, const QString &Key,
                      const QString &Fallback);
-
-// The fifteen paper keys of a copier language file, in the order of the list positions 1 to 15.
-const QStringList &PaperKeys();

@@ -1,4 +1,4 @@
-// The language-file rules: lookups with their fallbacks and the paper keys.
+// The language-file rules: lookups with their fallbacks.
 #include "shared/IniFiles.h"
 #include "shared/Language.h"
 #include "support/files.h"
@@ -57,15 +57,6 @@ TEST(LanguageText, EntryOrFallback)
         EXPECT_EQ(text, row.expected) << row.name;
     }
     EXPECT_EQ(FallbackText, QStringLiteral("Problem"));
-}
-
-// The fifteen paper keys, in the order of the list positions 1 to 15.
-TEST(LanguagePaper, KeysInListOrder)
-{
-    const QStringList expected
-        = {"A2", "A3",        "A4",     "A5",    "A6",     "B4",        "B5",     "C6",
-           "DL", "Executive", "Hagaki", "Legal", "Letter", "Statement", "Tabloid"};
-    EXPECT_EQ(PaperKeys(), expected);
 }
 
 } // namespace
