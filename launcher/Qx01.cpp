@@ -184,6 +184,8 @@ TQuixbarForm::TQuixbarForm()
             [this](Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) {
                 platform::guarded([&] { QBarBtnMouseUp(Button, Shift, X, Y); });
             });
+    platform::bind(QBarBtn, &platform::SpeedButton::captureLost, this,
+                   &TQuixbarForm::QBarBtnCaptureLost);
 
     // The splash lasts six seconds from here, not from its appearance.
     Timer1->start();
@@ -374,6 +376,14 @@ void TQuixbarForm::QBarBtnMouseUp(Qt::MouseButton /*Button*/, Qt::KeyboardModifi
             SetLeft(QuixbarForm, Screen.left());
         }
     }
+}
+
+void TQuixbarForm::QBarBtnCaptureLost()
+{
+    // Without its release the drop point is a guess; a bar left where it was is no surprise,
+    // while a ghost left on the screen, or a drag that a plain move would carry on, would be.
+    Dragging = false;
+    PositionForm->close();
 }
 
 } // namespace launcher

@@ -112,6 +112,9 @@ public:
     void QBarBtnMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void QBarBtnMouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
     void QBarBtnMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    // The drag's release will never arrive (see platform::SpeedButton::captureLost): the drag is
+    // called off, and the bar stays where and as it was.
+    void QBarBtnCaptureLost();
 };
 
 extern TQuixbarForm *QuixbarForm;

@@ -55,8 +55,14 @@ TQBarForm::TQBarForm()
 
 void TQBarForm::FormShow()
 {
-    QuixbarForm->show();
-    QuixbarForm->raise();
+    // The bar comes up right after the splash's window, not before it: KWin puts a splash over
+    // a window of its program that is already on the screen (here the bar, at the top) instead
+    // of where the splash asks to be. Ahead of anything else queued, so that the two still come
+    // up together.
+    platform::postUrgent(QuixbarForm, [] {
+        QuixbarForm->show();
+        QuixbarForm->raise();
+    });
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "speedbutton.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMouseEvent>
 
@@ -15,6 +16,15 @@ SpeedButton::SpeedButton(QWidget *parent)
     // Moves without a button held are reported too, as a handler may want to track hovering.
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
+    // Another program that takes the pointer mid-press (a desktop's menu or task switcher, a
+    // pop-up of its own) takes the input focus with it; the program becomes inactive. The state
+    // of the program rather than of this button's window: the program's own windows passing the
+    // focus among them (a splash, a ghost that a window manager activates anyway) take nothing.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (m_held != Qt::NoButton && state != Qt::ApplicationActive)
+                    loseCapture();
+            });
 }
 
 void SpeedButton::setGlyph(const QPixmap &glyph)
@@ -56,19 +66,32 @@ QPixmap SpeedButton::currentImage() const
                          isEnabled() ? QIcon::Normal : QIcon::Disabled);
 }
 
+void SpeedButton::loseCapture()
+{
+    m_held = Qt::NoButton;
+    // Not left looking pressed. The button's own press handling hears no more of this press
+    // (see below), so a late release over the button is no click either.
+    setDown(false);
+    Q_EMIT captureLost();
+}
+
 void SpeedButton::mousePressEvent(QMouseEvent *event)
 {
     // Only the left button presses the button down and can click it; every button is reported.
     if (event->button() == Qt::LeftButton)
         QToolButton::mousePressEvent(event);
     event->accept();
+    m_held |= event->button();
     const QPoint at = event->position().toPoint();
     Q_EMIT mouseDown(event->button(), event->modifiers(), at.x(), at.y());
 }
 
 void SpeedButton::mouseMoveEvent(QMouseEvent *event)
 {
-    if (event->buttons() & Qt::LeftButton)
+    // A move with no button held while a press is in progress: the release went elsewhere.
+    if (m_held != Qt::NoButton && event->buttons() == Qt::NoButton)
+        loseCapture();
+    if (event->buttons() & m_held & Qt::LeftButton)
         QToolButton::mouseMoveEvent(event);
     event->accept();
     const QPoint at = event->position().toPoint();
@@ -77,9 +100,13 @@ void SpeedButton::mouseMoveEvent(QMouseEvent *event)
 
 void SpeedButton::mouseReleaseEvent(QMouseEvent *event)
 {
+    event->accept();
+    // The release of a press that was lost, or of one this button never saw.
+    if (!(m_held & event->button()))
+        return;
     if (event->button() == Qt::LeftButton)
         QToolButton::mouseReleaseEvent(event);
-    event->accept();
+    m_held &= ~event->button();
     const QPoint at = event->position().toPoint();
     Q_EMIT mouseUp(event->button(), event->modifiers(), at.x(), at.y());
 }

@@ -16,6 +16,13 @@ namespace platform {
 // modifier keys held and the position relative to the button's top-left corner. While a mouse
 // button is held, moves keep arriving here even when the mouse leaves the button or its window,
 // and the release arrives here too.
+//
+// That holds only while the window system keeps the mouse with the program, and it may take it
+// away: another program or the desktop grabs the pointer, or the button goes up where the
+// program never hears of it. Each press therefore ends in exactly one of two ways: mouseUp() when
+// the release arrives, or captureLost() when the button learns that it never will, which is when
+// a move arrives with no mouse button held or when the program stops being the active one. A
+// release that comes after captureLost() is not reported.
 class SpeedButton : public QToolButton
 {
     Q_OBJECT
@@ -34,6 +41,7 @@ Q_SIGNALS:
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
     void mouseMove(Qt::KeyboardModifiers modifiers, int x, int y);
     void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+    void captureLost();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -44,9 +52,12 @@ private:
     // Makes the icon of the glyph: its first image for the normal mode, its second, when there
     // is one, for the disabled mode.
     void updateIcon();
+    // Ends the presses in progress without their releases, and says so.
+    void loseCapture();
 
     QPixmap m_glyph;
     int m_numGlyphs = 1;
+    Qt::MouseButtons m_held; // pressed here, not yet released or lost
 };
 
 } // namespace platform

@@ -24,7 +24,9 @@ if [ "${1:-}" != "--inside" ]; then
   export DISPLAY=:$(cat "$work/display")
   export XDG_RUNTIME_DIR=$work/runtime
   mkdir -m 0700 "$XDG_RUNTIME_DIR"
-  exec dbus-run-session -- "$0" --inside "$launcher" "$copier" "$work"
+  # Not exec: the trap above has to outlive the session to end the X server.
+  dbus-run-session -- "$0" --inside "$launcher" "$copier" "$work"
+  exit
 fi
 
 launcher=$2

@@ -183,6 +183,55 @@ TEST_F(WindowManagerE2E, AboutBoxIsADialogOfTheBar)
     EXPECT_EQ(qx.exitCode(), 0);
 }
 
+// Another program that takes the pointer and the input focus in the middle of a drag (as a
+// desktop's menu or task switcher does) calls the drag off: the ghost goes, and neither the
+// release that follows nor later moves of the mouse without a button move the bar.
+TEST_F(WindowManagerE2E, DragInterruptedByAnotherProgramIsCalledOff)
+{
+    testsupport::XProgram qx(m_x);
+    ASSERT_TRUE(start(qx, "Qx/Qx32"));
+    const auto bar = waitForBar(qx);
+    ASSERT_TRUE(bar) << context(qx);
+    // Gripped near the handle's far corner and carried past the left edge, where a drop would
+    // dock the bar as a column.
+    const QPoint grip = bar->geometry.topLeft() + QPoint(25, 10);
+    ASSERT_TRUE(m_x.mouseMove(grip));
+    ASSERT_TRUE(m_x.mouseDown());
+    for (int step = 1; step <= 8; ++step)
+        ASSERT_TRUE(m_x.mouseMove(grip + (QPoint(20, 260) - grip) * step / 8));
+    const auto ghost = qx.waitForWindow([&](const XWindow &w) {
+        return w.id != bar->id && w.name != SplashName && w.geometry.size() == BarSize;
+    });
+    ASSERT_TRUE(ghost) << context(qx);
+
+    testsupport::XProgram taker(m_x);
+    ASSERT_TRUE(taker.start(testsupport::buildBinDir() + "/pointer_taker", {"600", "600"}));
+    ASSERT_TRUE(testsupport::pollUntil([&] { return taker.output().contains("focus ok"); }, 10s))
+        << taker.output().toStdString();
+    EXPECT_TRUE(testsupport::pollUntil(
+        [&] {
+            const auto info = m_x.windowInfo(ghost->id);
+            return !info || !info->isViewable();
+        },
+        10s))
+        << "the ghost stays" << context(qx);
+    ASSERT_TRUE(m_x.mouseUp());
+    taker.kill();
+    // Later moves over the handle and away without a button.
+    ASSERT_TRUE(m_x.mouseMove(grip));
+    ASSERT_TRUE(m_x.mouseMove(grip + QPoint(100, 200)));
+
+    // The About box answering a click is proof that the release and the moves were handled.
+    ASSERT_TRUE(m_x.click(bar->geometry.topLeft() + AboutButton));
+    const auto about = qx.waitForWindow(
+        [&](const XWindow &w) { return w.id != bar->id && w.name.contains("About"); });
+    ASSERT_TRUE(about) << context(qx);
+    EXPECT_EQ(m_x.windowInfo(bar->id)->geometry, bar->geometry) << context(qx);
+    for (const XWindow &w : qx.visibleWindows())
+        EXPECT_TRUE(w.id == bar->id || w.id == about->id || w.name == SplashName)
+            << "also on the screen: " << w.name.toStdString() << context(qx);
+}
+
 // The configuration dialog comes up centred on the screen with its frame, and fixed in size.
 TEST_F(WindowManagerE2E, ConfigurationDialogCentredWithItsFrame)
 {

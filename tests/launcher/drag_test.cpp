@@ -6,6 +6,7 @@
 #include "launcher/Qx01.h"
 #include "launcher/Qx05.h"
 
+#include <QGuiApplication>
 #include <QRect>
 
 #include <algorithm>
@@ -17,11 +18,14 @@ namespace {
 struct Step
 {
     // ClampGhost: a window manager keeps the ghost on the screen, as some do with any window.
-    enum Kind { Down, MoveTo, ClampGhost, Up } what;
+    // Lost: the mouse is taken away mid-drag (see lostRelease() and deactivate() below).
+    // Ignored: a move or a release that must change nothing.
+    enum Kind { Down, MoveTo, ClampGhost, Up, Lost, Ignored } what;
     QPoint at; // relative to the move handle
     Qt::MouseButton button = Qt::LeftButton;
     // After a move: where the ghost must be, relative to the bar's position when the drag began.
     QPoint ghostOffset = {};
+    Qt::MouseButtons held = Qt::LeftButton; // during a move
 };
 
 Step down(QPoint at, Qt::MouseButton button = Qt::LeftButton)
@@ -39,6 +43,24 @@ Step up(QPoint at, Qt::MouseButton button = Qt::LeftButton)
 Step clampGhost()
 {
     return {Step::ClampGhost, {}};
+}
+// The button went up where the program never heard of it: the next move comes with none held.
+Step lostRelease(QPoint at)
+{
+    return {Step::Lost, at, Qt::NoButton, {}, Qt::NoButton};
+}
+// Another program takes the pointer and the focus with it: this one becomes inactive.
+Step deactivate()
+{
+    return {Step::Lost, {}, Qt::NoButton, {}, Qt::LeftButton};
+}
+Step ignoredMove(QPoint at, Qt::MouseButtons held)
+{
+    return {Step::Ignored, at, Qt::NoButton, {}, held};
+}
+Step ignoredUp(QPoint at)
+{
+    return {Step::Ignored, at, Qt::LeftButton};
 }
 
 struct DragCase
@@ -313,6 +335,59 @@ std::vector<DragCase> dragCases()
          "V",
          {30, 190},
          true},
+        {"release never heard of: the next move calls the drag off",
+         "H",
+         true,
+         {200, 100},
+         oneScreen,
+         {down(g), moveTo(g + QPoint(40, 60), {40, 60}), lostRelease(g + QPoint(80, 80)),
+          ignoredMove(g + QPoint(120, 90), Qt::NoButton)},
+         {200, 100},
+         "H",
+         {262, 22},
+         true},
+        {"release never heard of beyond the top edge: no dock, the axis stays",
+         "V",
+         true,
+         {200, 100},
+         oneScreen,
+         {down(g), moveTo(g + QPoint(0, -130), {0, -130}), lostRelease(g + QPoint(0, -130))},
+         {200, 100},
+         "V",
+         {30, 190},
+         true},
+        {"deactivated beyond the left edge: no dock, and the late release drops nothing",
+         "H",
+         true,
+         {200, 100},
+         oneScreen,
+         {down(g), moveTo(g + QPoint(-205, 0), {-205, 0}), deactivate(),
+          ignoredMove(g + QPoint(-300, 10), Qt::LeftButton), ignoredUp(g + QPoint(-300, 10))},
+         {200, 100},
+         "H",
+         {262, 22},
+         true},
+        {"deactivated before any move: a stored negative row is not docked either",
+         "H",
+         true,
+         {50, -20},
+         oneScreen,
+         {down(g), deactivate(), ignoredUp(g)},
+         {50, -20},
+         "H",
+         {262, 22},
+         false},
+        {"a drag after a lost one works as ever",
+         "H",
+         true,
+         {200, 100},
+         oneScreen,
+         {down(g), moveTo(g + QPoint(40, 60), {40, 60}), lostRelease(g), down(g),
+          moveTo(g + QPoint(10, 3), {10, 3}), up(g + QPoint(10, 3))},
+         {210, 103},
+         "H",
+         {262, 22},
+         true},
     };
 }
 
@@ -354,6 +429,25 @@ TEST_P(LauncherDragTest, DragAndDock)
         case Step::Up:
             release(s.at, s.button);
             EXPECT_FALSE(Dragging);
+            break;
+        case Step::Lost:
+            if (s.held == Qt::NoButton)
+                move(s.at, Qt::NoButton);
+            else
+                Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+            EXPECT_FALSE(Dragging);
+            EXPECT_FALSE(PositionForm->isVisible());
+            EXPECT_FALSE(QuixbarForm->QBarBtn->isDown());
+            EXPECT_EQ(QuixbarForm->pos(), origin);
+            break;
+        case Step::Ignored:
+            if (s.button == Qt::NoButton)
+                move(s.at, s.held);
+            else
+                release(s.at, s.button);
+            EXPECT_FALSE(Dragging);
+            EXPECT_FALSE(PositionForm->isVisible());
+            EXPECT_EQ(QuixbarForm->pos(), origin);
             break;
         }
         ghostShown = ghostShown || PositionForm->isVisible();

@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QTextDocument>
 #include <QTimer>
+#include <QWindow>
 
 #include <optional>
 
@@ -393,6 +394,29 @@ TEST_F(LauncherTest, SplashTimer)
     EXPECT_TRUE(QuixbarForm->isVisible());
     EXPECT_EQ(platform::Application::instance()->mainForm(), QBarForm); // hidden, not gone
     EXPECT_FALSE(platform::Application::instance()->terminated());
+}
+
+// The splash's window goes on the screen before the bar's, and nothing queued runs in between:
+// KWin puts a splash over a window of its program that is already there, rather than centred.
+TEST_F(LauncherTest, SplashWindowBeforeTheBarsAndNothingBetween)
+{
+    startHidden();
+    QStringList order;
+    for (QWidget *form : {static_cast<QWidget *>(QBarForm), static_cast<QWidget *>(QuixbarForm)}) {
+        form->winId();
+        QObject::connect(form->windowHandle(), &QWindow::visibleChanged, form,
+                         [&order, form](bool visible) {
+                             if (visible)
+                                 order << form->objectName();
+                         });
+    }
+    QMetaObject::invokeMethod(
+        qApp, [&order] { order << QStringLiteral("queued"); }, Qt::QueuedConnection);
+    QBarForm->show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return order.contains(QStringLiteral("queued")); }));
+    EXPECT_EQ(order,
+              QStringList({QStringLiteral("QBarForm"), QStringLiteral("QuixbarForm"),
+                           QStringLiteral("queued")}));
 }
 
 // The program entry: the splash and the bar come up together, under the program's title, with

@@ -2,6 +2,7 @@
 #include "platform/speedbutton.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -86,4 +87,51 @@ TEST(SpeedButton, ReportsMouseEvents)
     EXPECT_EQ(Clicks.size(), 1);
     EXPECT_EQ(Downs.size(), 3);
     EXPECT_EQ(Ups.size(), 3);
+}
+
+// A press whose release will never arrive ends with captureLost() instead of mouseUp(): when a
+// move comes with no button held, or when the program stops being the active one. The button
+// then no longer looks pressed, and a release that still comes is neither reported nor a click.
+TEST(SpeedButton, ReportsALostCapture)
+{
+    platform::SpeedButton Button;
+    Button.setGeometry(0, 0, 29, 21);
+    QSignalSpy Moves(&Button, &platform::SpeedButton::mouseMove);
+    QSignalSpy Ups(&Button, &platform::SpeedButton::mouseUp);
+    QSignalSpy Lost(&Button, &platform::SpeedButton::captureLost);
+    QSignalSpy Clicks(&Button, &QAbstractButton::clicked);
+
+    // Moves without a press, and a program going inactive without one, lose nothing.
+    Send(&Button, QEvent::MouseMove, {3, 3}, Qt::NoButton, Qt::NoButton);
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_EQ(Lost.size(), 0);
+
+    Send(&Button, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+    Send(&Button, QEvent::MouseMove, {8, 5}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_TRUE(Button.isDown());
+    EXPECT_EQ(Lost.size(), 0);
+    Send(&Button, QEvent::MouseMove, {9, 6}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(Lost.size(), 1);
+    EXPECT_FALSE(Button.isDown());
+    EXPECT_EQ(Moves.size(), 3); // the move itself is reported after the loss
+    Send(&Button, QEvent::MouseMove, {10, 6}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(Lost.size(), 1);
+
+    Send(&Button, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_EQ(Lost.size(), 2);
+    EXPECT_FALSE(Button.isDown());
+    Send(&Button, QEvent::MouseMove, {6, 6}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_FALSE(Button.isDown());
+    Send(&Button, QEvent::MouseButtonRelease, {6, 6}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(Ups.size(), 0);
+    EXPECT_EQ(Clicks.size(), 0);
+    EXPECT_EQ(Lost.size(), 2);
+
+    // The next press is an ordinary one again.
+    Send(&Button, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+    Send(&Button, QEvent::MouseButtonRelease, {6, 6}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(Ups.size(), 1);
+    EXPECT_EQ(Clicks.size(), 1);
+    EXPECT_EQ(Lost.size(), 2);
 }
