@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
@@ -168,10 +169,37 @@ bool Label::event(QEvent *event)
     return QLabel::event(event);
 }
 
+void Label::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitCaption();
+}
+
+void Label::paintEvent(QPaintEvent *event)
+{
+    // Text set through QLabel::setText() rather than setCaption() has no access key: QLabel
+    // draws it as the plain text it is.
+    if (text() != stripAccessKeys(m_caption)) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    drawFrame(&painter);
+    QStyleOption option;
+    option.initFrom(this);
+    int flags = int(QStyle::visualAlignment(layoutDirection(), alignment())) | Qt::TextShowMnemonic;
+    if (wordWrap())
+        flags |= Qt::TextWordWrap;
+    const int m = margin();
+    style()->drawItemText(&painter, contentsRect().adjusted(m, m, -m, -m), flags, option.palette,
+                          isEnabled(), m_caption, foregroundRole());
+}
+
 Memo::Memo(QWidget *parent)
     : QWidget(parent)
 {
-    // Until the editor exists, focus that reaches the memo is handed on to it as it is made.
+    // The memo keeps its place in the form's tab order; its editor, once made, takes the focus.
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -201,7 +229,7 @@ void Memo::setReadOnly(bool on)
         m_readOnly = on;
 }
 
-QPlainTextEdit *Memo::editor()
+QPlainTextEdit *Memo::makeEditor()
 {
     if (!m_editor) {
         m_editor = new QPlainTextEdit(this);
@@ -221,7 +249,7 @@ QPlainTextEdit *Memo::editor()
 bool Memo::event(QEvent *event)
 {
     if (event->type() == QEvent::Show)
-        editor();
+        makeEditor();
     return QWidget::event(event);
 }
 
@@ -230,33 +258,6 @@ void Memo::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (m_editor)
         m_editor->setGeometry(rect());
-}
-
-void Label::changeEvent(QEvent *event)
-{
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        fitCaption();
-}
-
-void Label::paintEvent(QPaintEvent *event)
-{
-    // Text set through QLabel::setText() rather than setCaption() has no access key: QLabel
-    // draws it as the plain text it is.
-    if (text() != stripAccessKeys(m_caption)) {
-        QLabel::paintEvent(event);
-        return;
-    }
-    QPainter painter(this);
-    drawFrame(&painter);
-    QStyleOption option;
-    option.initFrom(this);
-    int flags = int(QStyle::visualAlignment(layoutDirection(), alignment())) | Qt::TextShowMnemonic;
-    if (wordWrap())
-        flags |= Qt::TextWordWrap;
-    const int m = margin();
-    style()->drawItemText(&painter, contentsRect().adjusted(m, m, -m, -m), flags, option.palette,
-                          isEnabled(), m_caption, foregroundRole());
 }
 
 void setHint(QWidget *widget, const QString &hint)

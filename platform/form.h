@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QString>
 #include <QWidget>
+
+class QPlainTextEdit;
 
 namespace platform {
 
@@ -117,14 +118,13 @@ public:
     bool isReadOnly() const;
     void setReadOnly(bool on);
 
-    // The editor, made now if the memo has not been shown yet.
-    QPlainTextEdit *editor();
-
 protected:
     bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QPlainTextEdit *makeEditor();
+
     QPlainTextEdit *m_editor = nullptr;
     QString m_text;
     bool m_readOnly = false;

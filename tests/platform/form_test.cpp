@@ -7,6 +7,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -322,7 +323,6 @@ TEST_F(FormTest, MemoMakesItsEditorWhenFirstShown)
     form.show();
     auto *editor = memo->findChild<QPlainTextEdit *>();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor, memo->editor());
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->geometry(), QRect(0, 0, 369, 121));
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("Many thanks to:\n\n<b>Ann</b> & Bob"));
