@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <csignal>
 
 using namespace testsupport;
 
@@ -31,19 +30,6 @@ bool copyFolder(const QString &from, const QString &to)
             return false;
     }
     return true;
-}
-
-// Kills a process that was not started by the test when the test ends.
-struct Reaper
-{
-    qint64 pid;
-    ~Reaper() { ::kill(pid_t(pid), SIGKILL); }
-};
-
-// A process's value of a /proc link (exe, cwd).
-QString procLink(qint64 pid, const char *link)
-{
-    return QFileInfo(QStringLiteral("/proc/%1/%2").arg(pid).arg(link)).symLinkTarget();
 }
 
 // Pressing the bar's configuration button starts the copier folder's DvConf32 there; its dialog
@@ -79,16 +65,9 @@ TEST(ConfigFromLauncher, ConfigButtonOpensTheDialogFromTheCopierFolder)
     std::optional<XWindow> dialog;
     ASSERT_TRUE(pollUntil(
         [&] {
-            const auto ids = x.runTool("xdotool", {"search", "--name", "^Dovrane Configuration"});
-            for (const QByteArray &line : ids ? ids->split('\n') : QList<QByteArray>()) {
-                // xwininfo without a window (id 0) would wait for a click on one.
-                const quint64 id = line.trimmed().toULongLong();
-                if (id == 0)
-                    continue;
-                const auto info = x.windowInfo(id);
-                if (info && info->isViewable() && info->geometry.size() == DialogClient)
-                    dialog = info;
-            }
+            for (const XWindow &window : x.windowsNamed(QStringLiteral("^Dovrane Configuration")))
+                if (window.geometry.size() == DialogClient)
+                    dialog = window;
             return dialog.has_value();
         },
         15s))
@@ -98,9 +77,9 @@ TEST(ConfigFromLauncher, ConfigButtonOpensTheDialogFromTheCopierFolder)
     const qint64 pid = pidText->toLongLong();
     ASSERT_GT(pid, 0);
     // Whatever happens below, the tool does not outlive the test.
-    const Reaper reaper {pid};
-    EXPECT_EQ(procLink(pid, "exe"), QFileInfo(copier + "/DvConf32").canonicalFilePath());
-    EXPECT_EQ(procLink(pid, "cwd"), QFileInfo(copier).canonicalFilePath());
+    const ProcessReaper reaper {pid};
+    EXPECT_EQ(processLink(pid, "exe"), QFileInfo(copier + "/DvConf32").canonicalFilePath());
+    EXPECT_EQ(processLink(pid, "cwd"), QFileInfo(copier).canonicalFilePath());
 
     ASSERT_TRUE(x.activate(dialog->id));
     ASSERT_TRUE(x.click(dialog->geometry.topLeft() + CancelButton));

@@ -17,7 +17,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-#include <csignal>
 
 using namespace testsupport;
 
@@ -344,18 +343,6 @@ const QPoint List3(56 + 100, 216 + 12);
 const QSize BarWithCopier(1 + 29 * 6, 22);
 const QPoint ConfigButton(1 + 29 * 2 + 14, 11);
 
-// Kills a process that was not started by the test when the test ends.
-struct Reaper
-{
-    qint64 pid;
-    ~Reaper() { ::kill(pid_t(pid), SIGKILL); }
-};
-
-QString procLink(qint64 pid, const char *link)
-{
-    return QFileInfo(QStringLiteral("/proc/%1/%2").arg(pid).arg(link)).symLinkTarget();
-}
-
 // A fresh account (nothing in its configuration folder, no HALVANE_WINDIR) starts the bar from its
 // menu entry: the install state of /etc/xdg/halvane gives it the configuration button, which
 // opens the configuration tool from the copier's folder, and that tool's Exit stores the chosen
@@ -410,15 +397,9 @@ TEST_F(Package, FreshUserOpensTheCopierSettingsFromTheBarAndStoresThePaperSizes)
     std::optional<XWindow> dialog;
     ASSERT_TRUE(pollUntil(
         [&] {
-            const auto ids = x.runTool("xdotool", {"search", "--name", "^Dovrane Configuration"});
-            for (const QByteArray &line : ids ? ids->split('\n') : QList<QByteArray>()) {
-                const quint64 id = line.trimmed().toULongLong();
-                if (id == 0)
-                    continue; // xwininfo without a window would wait for a click on one
-                const auto info = x.windowInfo(id);
-                if (info && info->isViewable() && info->geometry.size() == DialogClient)
-                    dialog = info;
-            }
+            for (const XWindow &window : x.windowsNamed(QStringLiteral("^Dovrane Configuration")))
+                if (window.geometry.size() == DialogClient)
+                    dialog = window;
             return dialog.has_value();
         },
         15s))
@@ -427,10 +408,10 @@ TEST_F(Package, FreshUserOpensTheCopierSettingsFromTheBarAndStoresThePaperSizes)
     ASSERT_TRUE(pidText);
     const qint64 pid = pidText->toLongLong();
     ASSERT_GT(pid, 0);
-    const Reaper reaper {pid};
-    EXPECT_EQ(procLink(pid, "exe"),
+    const ProcessReaper reaper {pid};
+    EXPECT_EQ(processLink(pid, "exe"),
               QFileInfo(unpacked(CopierFolder + "/DvConf32")).canonicalFilePath());
-    EXPECT_EQ(procLink(pid, "cwd"), QFileInfo(unpacked(CopierFolder)).canonicalFilePath());
+    EXPECT_EQ(processLink(pid, "cwd"), QFileInfo(unpacked(CopierFolder)).canonicalFilePath());
 
     // List 3 holds A5 (position 4); End goes to Tabloid (15), two up is US Letter (13).
     const auto popupOpen = [&] {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -237,10 +238,19 @@ std::optional<XWindow> Xvfb::windowInfo(quint64 id) const
 
 QList<XWindow> Xvfb::windowsOfPid(qint64 pid, bool onlyViewable) const
 {
+    return windowsFound({QStringLiteral("--pid"), QString::number(pid)}, onlyViewable);
+}
+
+QList<XWindow> Xvfb::windowsNamed(const QString &pattern, bool onlyViewable) const
+{
+    return windowsFound({QStringLiteral("--name"), pattern}, onlyViewable);
+}
+
+QList<XWindow> Xvfb::windowsFound(const QStringList &search, bool onlyViewable) const
+{
     // xdotool exits with 1 when nothing matches; that is an empty list, not a failure.
-    const ToolResult found
-        = runX(m_display, QStringLiteral("xdotool"),
-               {QStringLiteral("search"), QStringLiteral("--pid"), QString::number(pid)});
+    const ToolResult found = runX(m_display, QStringLiteral("xdotool"),
+                                  QStringList {QStringLiteral("search")} + search);
     QList<XWindow> windows;
     if (!found.finished)
         return windows;
@@ -249,13 +259,25 @@ QList<XWindow> Xvfb::windowsOfPid(qint64 pid, bool onlyViewable) const
     for (const QString &line : lines) {
         bool ok = false;
         const quint64 id = line.trimmed().toULongLong(&ok);
-        if (!ok)
+        // xwininfo without a window (id 0) would wait for a click on one.
+        if (!ok || id == 0)
             continue;
         const auto info = windowInfo(id);
         if (info && (!onlyViewable || info->isViewable()))
             windows.append(*info);
     }
     return windows;
+}
+
+ProcessReaper::~ProcessReaper()
+{
+    ::kill(pid_t(pid), SIGKILL);
+}
+
+QString processLink(qint64 pid, const char *link)
+{
+    return QFileInfo(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(link)))
+        .symLinkTarget();
 }
 
 std::optional<QString> Xvfb::windowProperty(quint64 id, const QString &property) const

@@ -42,6 +42,17 @@ using namespace std::chrono_literals;
 // It processes no Qt events; for in-process GUI tests use waitUntil() of gui.h instead.
 bool pollUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout);
 
+// Kills (SIGKILL), when it goes, a process that a program under test started, so that it does not
+// outlive the test.
+struct ProcessReaper
+{
+    qint64 pid;
+    ~ProcessReaper();
+};
+
+// Where a process's /proc link ("exe", "cwd") leads.
+QString processLink(qint64 pid, const char *link);
+
 // A top-level window as xwininfo reports it.
 struct XWindow
 {
@@ -83,6 +94,8 @@ public:
     // The top-level windows that carry _NET_WM_PID pid, in stacking order (bottom first).
     // onlyViewable leaves out the ones not on the screen.
     QList<XWindow> windowsOfPid(qint64 pid, bool onlyViewable = true) const;
+    // The windows whose title matches the regular expression, likewise.
+    QList<XWindow> windowsNamed(const QString &pattern, bool onlyViewable = true) const;
     // One property of a window as xprop spells its value (an atom list as "_A, _B", a string in
     // quotes); nullopt when the window does not have it.
     std::optional<QString> windowProperty(quint64 id, const QString &property) const;
@@ -117,6 +130,8 @@ public:
     std::optional<QByteArray> runTool(const QString &tool, const QStringList &arguments) const;
 
 private:
+    QList<XWindow> windowsFound(const QStringList &search, bool onlyViewable) const;
+
     std::unique_ptr<QProcess> m_server;
     QString m_display;
     QSize m_size;
