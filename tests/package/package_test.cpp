@@ -17,7 +17,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-
 using namespace testsupport;
 
 namespace {
