@@ -32,8 +32,11 @@ TQBarForm::TQBarForm()
 {
     setObjectName(QStringLiteral("QBarForm"));
     setBorderStyle(platform::BorderStyle::None);
-    // A splash window: the desktop gives it no task bar entry of its own and no frame.
-    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+    // An ordinary frameless window rather than the desktop's splash kind: KWin keeps a splash
+    // above every other window of its program, so it would cover the bar for its six seconds
+    // wherever the two overlap. Like a splash it takes no focus and has no task bar entry.
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    setInTaskBar(false);
     setFont(platform::sansSerifFont(platform::Pt8));
     platform::setCaption(this, QStringLiteral("Halvane Quixbar"));
     setClientSize(249, 298);
@@ -55,10 +58,10 @@ TQBarForm::TQBarForm()
 
 void TQBarForm::FormShow()
 {
-    // The bar comes up right after the splash's window, not before it: KWin puts a splash over
-    // a window of its program that is already on the screen (here the bar, at the top) instead
-    // of where the splash asks to be. Ahead of anything else queued, so that the two still come
-    // up together.
+    // The bar's window is mapped right after the splash's, not before it (this handler runs before
+    // the splash's window is mapped): with no window manager to keep the bar above, the window
+    // mapped last is the one on top. Ahead of anything else queued, so that the two still come up
+    // together.
     platform::postUrgent(QuixbarForm, [] {
         QuixbarForm->show();
         QuixbarForm->raise();

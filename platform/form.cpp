@@ -13,11 +13,45 @@
 #include <QStyleOption>
 #include <QTimer>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
 namespace platform {
 
 namespace {
 constexpr const char *HintProperty = "hint";
+
+// Asks the window manager to leave a window that is about to be mapped out of the task bar and
+// the pager. Qt adds the states it sets itself to this property when it maps the window.
+void leaveTaskBar(QWidget *window)
+{
+    // Under Wayland there is no X11 connection; the offscreen platform answers as X11 without one.
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
+    const auto atom = [connection](std::string_view name) -> xcb_atom_t {
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(
+                connection,
+                xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.data()),
+                nullptr),
+            &std::free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    };
+    const xcb_atom_t state = atom("_NET_WM_STATE");
+    const xcb_atom_t skip[]
+        = {atom("_NET_WM_STATE_SKIP_TASKBAR"), atom("_NET_WM_STATE_SKIP_PAGER")};
+    if (state == XCB_ATOM_NONE || skip[0] == XCB_ATOM_NONE || skip[1] == XCB_ATOM_NONE)
+        return;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
+                        static_cast<xcb_window_t>(window->winId()), state, XCB_ATOM_ATOM, 32, 2,
+                        skip);
 }
+} // namespace
 
 Form::Form(QWidget *parent)
     : QWidget(parent, Qt::Window)
@@ -97,8 +131,12 @@ void Form::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // A window coming back from being minimised is shown by the window system (spontaneous);
     // the form's show handler is for becoming visible, as show() makes it.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        // The window is made but not mapped yet: the moment to set the states it maps with.
+        if (!m_inTaskBar)
+            leaveTaskBar(this);
         Q_EMIT shown();
+    }
     centreOnceFramed(30);
 }
 

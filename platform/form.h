@@ -31,6 +31,12 @@ public:
     BorderStyle borderStyle() const { return m_borderStyle; }
     void setStayOnTop(bool on);
 
+    // Whether the window has an entry of its own in the desktop's task bar and pager; it has by
+    // default. Without one it still shows, stacks and takes clicks like any window of its kind.
+    // Desktops read this from X11; under Wayland the window keeps its entry.
+    void setInTaskBar(bool on) { m_inTaskBar = on; }
+    bool inTaskBar() const { return m_inTaskBar; }
+
     // Gives the form a fixed client area.
     void setClientSize(int width, int height);
     // Places the form in the middle of the primary screen's available area, with the frame the
@@ -62,6 +68,7 @@ private:
 
     BorderStyle m_borderStyle = BorderStyle::Dialog;
     bool m_closeRequestsAccepted = true;
+    bool m_inTaskBar = true;
     bool m_centreWhenFramed = false;
     int m_modalResult = mrNone;
 };

@@ -39,15 +39,20 @@ protected:
             }
         }
         ASSERT_TRUE(QDir().mkpath(m_root.filePath("Windows")));
-        ASSERT_TRUE(testsupport::writeFileBytes(
-            m_root.filePath("Windows/Win.Ini"),
-            "[Quixbar]\nRow=100\nCol=200\n[Dovrane]\nLanguage=eng\nAvailable Functions=1\n"
-            "Install Path="
-                + QFile::encodeName(m_root.filePath("Dv"))
-                + "\n[Quillex]\nAvailable Functions=1\n[Kavarn]\nAvailable Functions=1\n"
-                  "[Tazlo]\nAvailable Functions=1\n"));
+        ASSERT_TRUE(writeWinIni("Row=100\nCol=200\n"));
         ASSERT_TRUE(testsupport::writeFileBytes(m_root.filePath("Windows/Halvane.Ini"),
                                                 "[Organisation]\nCompany Name=Halvane Test\n"));
+    }
+
+    // Win.Ini with the bar stored as given and every product installed.
+    bool writeWinIni(const QByteArray &barPlace) const
+    {
+        return testsupport::writeFileBytes(
+            m_root.filePath("Windows/Win.Ini"),
+            "[Quixbar]\n" + barPlace + "[Dovrane]\nLanguage=eng\nAvailable Functions=1\n"
+                + "Install Path=" + QFile::encodeName(m_root.filePath("Dv"))
+                + "\n[Quillex]\nAvailable Functions=1\n[Kavarn]\nAvailable Functions=1\n"
+                  "[Tazlo]\nAvailable Functions=1\n");
     }
 
     bool start(testsupport::XProgram &program, const QString &path)
@@ -139,6 +144,52 @@ TEST_F(WindowManagerE2E, BarUndecoratedAtItsPlaceAndAboveOthers)
         },
         10s))
         << "the bar is not stacked above the other window" << context(qx);
+}
+
+// A bar stored in the middle of the screen, where the splash shows, is above the splash: its
+// buttons there answer clicks from the start. The splash stays centred, not on top, and without
+// a task bar entry of its own.
+TEST_F(WindowManagerE2E, BarAboveTheSplashWhereTheyOverlap)
+{
+    ASSERT_TRUE(writeWinIni("Row=300\nCol=300\n"));
+    testsupport::XProgram qx(m_x);
+    ASSERT_TRUE(start(qx, "Qx/Qx32"));
+    const auto bar = waitForBar(qx);
+    ASSERT_TRUE(bar) << context(qx);
+    EXPECT_EQ(bar->geometry.topLeft(), QPoint(300, 300));
+    const auto splash = qx.waitForWindow(SplashName);
+    ASSERT_TRUE(splash) << context(qx);
+    const QPoint centred((Screen.width() - 249) / 2, (Screen.height() - 298) / 2);
+    EXPECT_LE((splash->geometry.topLeft() - centred).manhattanLength(), 2)
+        << splash->geometry.x() << "," << splash->geometry.y();
+    const QPoint about = bar->geometry.topLeft() + AboutButton;
+    ASSERT_TRUE(splash->geometry.contains(about)) << "the About button is not over the splash";
+    EXPECT_FALSE(m_x.staysOnTop(splash->id));
+    EXPECT_TRUE(
+        property(splash->id, "_NET_WM_STATE").contains("_NET_WM_STATE_SKIP_TASKBAR")
+        || property(splash->id, "_NET_WM_WINDOW_TYPE").contains("_NET_WM_WINDOW_TYPE_SPLASH"))
+        << "the splash has a task bar entry";
+
+    const auto stacking
+        = m_x.runTool(QStringLiteral("xprop"),
+                      {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    ASSERT_TRUE(stacking);
+    const QString list = QString::fromUtf8(*stacking);
+    const qsizetype barAt
+        = list.indexOf(QStringLiteral("0x%1").arg(bar->id, 0, 16), 0, Qt::CaseInsensitive);
+    const qsizetype splashAt
+        = list.indexOf(QStringLiteral("0x%1").arg(splash->id, 0, 16), 0, Qt::CaseInsensitive);
+    EXPECT_GE(splashAt, 0) << list.toStdString();
+    EXPECT_GT(barAt, splashAt) << "the bar is stacked below the splash: " << list.toStdString();
+
+    ASSERT_TRUE(m_x.click(about));
+    const auto box = qx.waitForWindow(
+        [&](const XWindow &w) { return w.id != bar->id && w.name.contains("About"); });
+    EXPECT_TRUE(box) << "the click went to the splash" << context(qx);
+    // The click proves something only if the splash was still there to take it.
+    const auto splashAfter = m_x.windowInfo(splash->id);
+    EXPECT_TRUE(splashAfter && splashAfter->isViewable())
+        << "the splash was gone before the About box came up";
 }
 
 // The About box is a dialog of the bar, and minimising it does not hide it away from the bar it

@@ -44,6 +44,7 @@ void LauncherTest::start()
 {
     LauncherStartup();
     QBarForm->show();
+    ASSERT_TRUE(testsupport::waitUntil([] { return QuixbarForm->isVisible(); }));
 }
 
 namespace {

@@ -326,9 +326,14 @@ TEST_F(LauncherTest, FormsAsCreated)
     EXPECT_EQ(QuixbarForm->palette().color(QPalette::Window), QColor(Qt::black));
     EXPECT_EQ(QuixbarForm->font().pixelSize(), 11);
 
-    EXPECT_EQ(QBarForm->windowType(), Qt::SplashScreen);
+    // The splash: an ordinary window, not the desktop's splash kind that KWin keeps above the
+    // bar; like a splash it takes no focus and has no task bar entry.
+    EXPECT_EQ(QBarForm->windowType(), Qt::Window);
     EXPECT_TRUE(QBarForm->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_FALSE(QBarForm->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(QBarForm->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_FALSE(QBarForm->inTaskBar());
+    EXPECT_TRUE(QuixbarForm->inTaskBar());
     EXPECT_EQ(QBarForm->size(), QSize(249, 298));
     EXPECT_EQ(QBarForm->windowTitle(), QStringLiteral("Halvane Quixbar"));
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
@@ -397,7 +402,7 @@ TEST_F(LauncherTest, SplashTimer)
 }
 
 // The splash's window goes on the screen before the bar's, and nothing queued runs in between:
-// KWin puts a splash over a window of its program that is already there, rather than centred.
+// with no window manager, the window mapped last is the one on top.
 TEST_F(LauncherTest, SplashWindowBeforeTheBarsAndNothingBetween)
 {
     startHidden();
