@@ -58,14 +58,11 @@ TQBarForm::TQBarForm()
 
 void TQBarForm::FormShow()
 {
-    // The bar's window is mapped right after the splash's, not before it (this handler runs before
-    // the splash's window is mapped): with no window manager to keep the bar above, the window
-    // mapped last is the one on top. Ahead of anything else queued, so that the two still come up
-    // together.
-    platform::postUrgent(QuixbarForm, [] {
-        QuixbarForm->show();
-        QuixbarForm->raise();
-    });
+    // The bar goes up before the splash's window: a window manager takes the bar in hand at once
+    // instead of after the splash, and with none the bar's window, made after the splash's, is
+    // above it.
+    QuixbarForm->show();
+    QuixbarForm->raise();
 }
 
 namespace {

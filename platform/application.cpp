@@ -324,45 +324,6 @@ bool Application::eventFilter(QObject *watched, QEvent *event)
     return QApplication::eventFilter(watched, event);
 }
 
-namespace {
-
-// One call of postUrgent(): a child of its context, so it goes when the context does.
-class UrgentCall : public QObject
-{
-public:
-    UrgentCall(QObject *context, std::function<void()> fn)
-        : QObject(context)
-        , m_fn(std::move(fn))
-    { }
-
-    static QEvent::Type eventType()
-    {
-        static const auto type = QEvent::Type(QEvent::registerEventType());
-        return type;
-    }
-
-protected:
-    bool event(QEvent *event) override
-    {
-        if (event->type() != eventType())
-            return QObject::event(event);
-        guarded(m_fn);
-        deleteLater();
-        return true;
-    }
-
-private:
-    std::function<void()> m_fn;
-};
-
-} // namespace
-
-void postUrgent(QObject *context, std::function<void()> fn)
-{
-    QCoreApplication::postEvent(new UrgentCall(context, std::move(fn)),
-                                new QEvent(UrgentCall::eventType()), Qt::HighEventPriority);
-}
-
 void guarded(const std::function<void()> &fn)
 {
     try {

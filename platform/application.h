@@ -129,10 +129,6 @@ void setModalResult(QWidget *form, int result);
 // Qt's event dispatch. Every handler the forms bind runs through this.
 void guarded(const std::function<void()> &fn);
 
-// Runs fn through guarded() from the event loop, ahead of every event already waiting with normal
-// priority (queued calls, zero timers), unless context has been deleted by then.
-void postUrgent(QObject *context, std::function<void()> fn);
-
 // Connects a signal to a handler of the system's code, through guarded(). The handler is a member
 // function of the receiver taking either nothing or the sending object (as QObject *); the
 // signal's own arguments are not passed on.

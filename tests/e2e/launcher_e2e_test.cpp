@@ -192,6 +192,30 @@ TEST_F(LauncherE2E, SplashGoesAndBarStays)
     EXPECT_EQ(m_qx.visibleWindows().size(), 1);
 }
 
+// With no window manager the window mapped last is on top; still, a bar stored where the splash
+// shows is above it, and its buttons there answer clicks from the start.
+TEST_F(LauncherE2E, BarAboveTheSplashWhereTheyOverlap)
+{
+    ASSERT_TRUE(
+        testsupport::writeFileBytes(winIni(), winIniBytes("[Quixbar]\nRow=300\nCol=300\n")));
+    startBar();
+    const auto bar = waitForBar({262, 22}, QPoint(300, 300));
+    ASSERT_TRUE(bar) << failureContext().toStdString();
+    const auto splash = m_qx.waitForWindow(isSplash);
+    ASSERT_TRUE(splash) << failureContext().toStdString();
+    const QPoint about = bar->geometry.topLeft() + QPoint(1 + 29 * 7 + 14, 11);
+    ASSERT_TRUE(splash->geometry.contains(about)) << "the About button is not over the splash";
+    ASSERT_TRUE(m_x.click(about));
+    EXPECT_TRUE(m_qx.waitForWindow([&](const XWindow &w) {
+        return w.id != bar->id && w.name.contains("About");
+    })) << "the click went to the splash"
+        << failureContext().toStdString();
+    // The click proves something only if the splash was still there to take it.
+    const auto splashAfter = m_x.windowInfo(splash->id);
+    EXPECT_TRUE(splashAfter && splashAfter->isViewable())
+        << "the splash was gone before the About box came up";
+}
+
 struct DockCase
 {
     const char *name;

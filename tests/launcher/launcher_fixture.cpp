@@ -44,7 +44,6 @@ void LauncherTest::start()
 {
     LauncherStartup();
     QBarForm->show();
-    ASSERT_TRUE(testsupport::waitUntil([] { return QuixbarForm->isVisible(); }));
 }
 
 namespace {

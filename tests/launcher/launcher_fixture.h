@@ -48,7 +48,7 @@ protected:
     }
 
     // Runs the start-up routine, then shows the main form as the message loop would, which
-    // brings up the bar as soon as events are handled; returns once the bar is up.
+    // brings up the bar.
     void start();
     void startHidden();
 

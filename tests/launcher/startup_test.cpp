@@ -401,9 +401,9 @@ TEST_F(LauncherTest, SplashTimer)
     EXPECT_FALSE(platform::Application::instance()->terminated());
 }
 
-// The splash's window goes on the screen before the bar's, and nothing queued runs in between:
-// with no window manager, the window mapped last is the one on top.
-TEST_F(LauncherTest, SplashWindowBeforeTheBarsAndNothingBetween)
+// The bar's window goes on the screen first, then the splash's, both before anything queued runs:
+// the bar is in a window manager's hands without waiting for the splash's.
+TEST_F(LauncherTest, BarWindowThenTheSplashs)
 {
     startHidden();
     QStringList order;
@@ -420,7 +420,7 @@ TEST_F(LauncherTest, SplashWindowBeforeTheBarsAndNothingBetween)
     QBarForm->show();
     ASSERT_TRUE(testsupport::waitUntil([&] { return order.contains(QStringLiteral("queued")); }));
     EXPECT_EQ(order,
-              QStringList({QStringLiteral("QBarForm"), QStringLiteral("QuixbarForm"),
+              QStringList({QStringLiteral("QuixbarForm"), QStringLiteral("QBarForm"),
                            QStringLiteral("queued")}));
 }
 

@@ -437,29 +437,6 @@ TEST_F(ApplicationTest, ErrorReportStaysAboveAStayOnTopWindow)
     }
 }
 
-// An urgent call runs ahead of work queued before it, once; an error from it reaches the report;
-// one whose context is gone by then does not run.
-TEST_F(ApplicationTest, UrgentCallsRunAheadOfQueuedWork)
-{
-    QStringList reports;
-    platform::errorReportHook = [&](const QString &message) { reports << message; };
-    auto context = std::make_unique<QObject>();
-    auto gone = std::make_unique<QObject>();
-    queue([this] { events << QStringLiteral("queued"); });
-    platform::postUrgent(context.get(), [this] {
-        events << QStringLiteral("urgent");
-        throw std::runtime_error("urgent failed");
-    });
-    platform::postUrgent(gone.get(), [this] { events << QStringLiteral("context gone"); });
-    gone.reset();
-    queue([this] { events << QStringLiteral("last"); });
-    ASSERT_TRUE(waitUntil([&] { return events.contains(QStringLiteral("last")); }));
-    EXPECT_EQ(
-        events,
-        QStringList({QStringLiteral("urgent"), QStringLiteral("queued"), QStringLiteral("last")}));
-    EXPECT_EQ(reports, QStringList({QStringLiteral("urgent failed.")}));
-}
-
 // An error from any handler bound with bind() reaches the report, and the program goes on:
 // clicks, timers and show handlers alike; a handler may take the sending object.
 TEST_F(ApplicationTest, BoundHandlersReportTheirErrors)
