@@ -393,19 +393,10 @@ TEST_F(Package, FreshUserOpensTheCopierSettingsFromTheBarAndStoresThePaperSizes)
     ASSERT_TRUE(x.click(bar->geometry.topLeft() + ConfigButton));
 
     // The tool is a process of its own, not one of Qx32's: find its dialog on the screen.
-    std::optional<XWindow> dialog;
-    ASSERT_TRUE(pollUntil(
-        [&] {
-            for (const XWindow &window : x.windowsNamed(QStringLiteral("^Dovrane Configuration")))
-                if (window.geometry.size() == DialogClient)
-                    dialog = window;
-            return dialog.has_value();
-        },
-        15s))
-        << qx.output().toStdString();
-    const auto pidText = x.windowProperty(dialog->id, "_NET_WM_PID");
-    ASSERT_TRUE(pidText);
-    const qint64 pid = pidText->toLongLong();
+    const auto dialog
+        = x.waitForWindowNamed(QStringLiteral("^Dovrane Configuration"), DialogClient);
+    ASSERT_TRUE(dialog) << qx.output().toStdString();
+    const qint64 pid = x.windowPid(dialog->id);
     ASSERT_GT(pid, 0);
     const ProcessReaper reaper {pid};
     EXPECT_EQ(processLink(pid, "exe"),

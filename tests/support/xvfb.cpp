@@ -246,6 +246,27 @@ QList<XWindow> Xvfb::windowsNamed(const QString &pattern, bool onlyViewable) con
     return windowsFound({QStringLiteral("--name"), pattern}, onlyViewable);
 }
 
+std::optional<XWindow> Xvfb::waitForWindowNamed(const QString &pattern, QSize size,
+                                                std::chrono::milliseconds timeout) const
+{
+    std::optional<XWindow> found;
+    pollUntil(
+        [&] {
+            for (const XWindow &window : windowsNamed(pattern))
+                if (window.geometry.size() == size)
+                    found = window;
+            return found.has_value();
+        },
+        timeout);
+    return found;
+}
+
+qint64 Xvfb::windowPid(quint64 id) const
+{
+    const auto pid = windowProperty(id, QStringLiteral("_NET_WM_PID"));
+    return pid ? pid->toLongLong() : 0;
+}
+
 QList<XWindow> Xvfb::windowsFound(const QStringList &search, bool onlyViewable) const
 {
     // xdotool exits with 1 when nothing matches; that is an empty list, not a failure.

@@ -96,6 +96,12 @@ public:
     QList<XWindow> windowsOfPid(qint64 pid, bool onlyViewable = true) const;
     // The windows whose title matches the regular expression, likewise.
     QList<XWindow> windowsNamed(const QString &pattern, bool onlyViewable = true) const;
+    // Waits for a viewable window of that size whose title matches the regular expression, of
+    // any process: a program that another one started has windows of its own.
+    std::optional<XWindow> waitForWindowNamed(const QString &pattern, QSize size,
+                                              std::chrono::milliseconds timeout = 15s) const;
+    // The process that owns the window, as the window says (_NET_WM_PID); 0 when it says none.
+    qint64 windowPid(quint64 id) const;
     // One property of a window as xprop spells its value (an atom list as "_A, _B", a string in
     // quotes); nullopt when the window does not have it.
     std::optional<QString> windowProperty(quint64 id, const QString &property) const;
