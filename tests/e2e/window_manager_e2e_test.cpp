@@ -293,13 +293,23 @@ TEST_F(WindowManagerE2E, ConfigurationDialogCentredWithItsFrame)
             && w.geometry.size() == QSize(560, 313);
     });
     ASSERT_TRUE(dialog) << context(tool);
-    const QStringList extents = property(dialog->id, "_NET_FRAME_EXTENTS").split(", ");
-    ASSERT_EQ(extents.size(), 4) << context(tool);
-    const int left = extents[0].toInt(), right = extents[1].toInt();
-    const int top = extents[2].toInt(), bottom = extents[3].toInt();
-    const QRect frame = dialog->geometry.adjusted(-left, -top, right, bottom);
-    const QPoint centred((Screen.width() - frame.width()) / 2,
-                         (Screen.height() - frame.height()) / 2);
+    // The frame is known only once the window manager has framed the mapped window; the dialog
+    // moves to the centre then, a moment after it first shows.
+    QRect frame;
+    QPoint centred;
+    const auto framedAndCentred = [&] {
+        const QStringList extents = property(dialog->id, "_NET_FRAME_EXTENTS").split(", ");
+        const auto now = m_x.windowInfo(dialog->id);
+        if (extents.size() != 4 || !now)
+            return false;
+        const int left = extents[0].toInt(), right = extents[1].toInt();
+        const int top = extents[2].toInt(), bottom = extents[3].toInt();
+        frame = now->geometry.adjusted(-left, -top, right, bottom);
+        centred
+            = QPoint((Screen.width() - frame.width()) / 2, (Screen.height() - frame.height()) / 2);
+        return (frame.topLeft() - centred).manhattanLength() <= 2;
+    };
+    testsupport::pollUntil(framedAndCentred, 5s);
     EXPECT_LE((frame.topLeft() - centred).manhattanLength(), 2)
         << frame.x() << "," << frame.y() << " framed " << frame.width() << "x" << frame.height()
         << context(tool);
