@@ -2,7 +2,7 @@
 
 #include "Program.h"
 #include "platform/application.h"
-#include "platform/controls.h"
+#include "platform/widgets/controls.h"
 
 #include <QPushButton>
 

@@ -2,7 +2,7 @@
 
 #include "FatalErr.h"
 #include "Program.h"
-#include "platform/controls.h"
+#include "platform/widgets/controls.h"
 #include "shared/IniFiles.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/application.h"
-#include "platform/form.h"
+#include "platform/widgets/form.h"
 #include "ui_Message.h"
 
 namespace config {

@@ -3,7 +3,7 @@
 #include "FatalErr.h"
 #include "Program.h"
 #include "platform/application.h"
-#include "platform/controls.h"
+#include "platform/widgets/controls.h"
 #include "shared/IniFiles.h"
 
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
 #include "helpviewer.h"
 
-#include "platform/form.h"
+#include "platform/widgets/form.h"
 
 #include <QAction>
 #include <QFile>

@@ -6,8 +6,8 @@
 #include "Qx05.h"
 
 #include "platform/application.h"
-#include "platform/controls.h"
-#include "platform/speedbutton.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/speedbutton.h"
 #include "shared/IniFiles.h"
 #include "shared/Language.h"
 

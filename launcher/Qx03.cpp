@@ -4,7 +4,7 @@
 #include "Qx04.h"
 
 #include "platform/application.h"
-#include "platform/controls.h"
+#include "platform/widgets/controls.h"
 
 #include <QEvent>
 #include <QPushButton>

@@ -3,7 +3,7 @@
 #include "Qx01.h"
 
 #include "platform/application.h"
-#include "platform/controls.h"
+#include "platform/widgets/controls.h"
 
 #include <QPushButton>
 

@@ -2,8 +2,8 @@
 
 #include "Qx01.h"
 
-#include "platform/controls.h"
-#include "platform/speedbutton.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/speedbutton.h"
 
 #include <QPalette>
 

@@ -1,10 +1,10 @@
-#include "application.h"
+#include "platform/application.h"
 
-#include "accessible.h"
-#include "form.h"
-#include "scanner.h"
-#include "shell.h"
-#include "spinedit.h"
+#include "platform/scanner.h"
+#include "platform/shell.h"
+#include "platform/widgets/accessible.h"
+#include "platform/widgets/form.h"
+#include "platform/widgets/spinedit.h"
 
 #include <QCloseEvent>
 #include <QDialog>

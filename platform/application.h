@@ -1,6 +1,6 @@
 #pragma once
 
-#include "form.h"
+#include "platform/widgets/form.h"
 
 #include <QApplication>
 #include <QList>

@@ -1,9 +1,9 @@
 #include "platform/scanner.h"
 
 #include "platform/application.h"
-#include "platform/form.h"
-#include "platform/profile.h"
 #include "platform/sane.h"
+#include "platform/settings/profile.h"
+#include "platform/widgets/form.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

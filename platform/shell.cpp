@@ -1,4 +1,6 @@
-#include "shell.h"
+#include "platform/shell.h"
+
+#include "platform/settings/atomicfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,24 +34,17 @@ bool isRunnable(const QString &path)
     return info.isFile() && info.isExecutable();
 }
 
-// The entries of `folder` called `name` regardless of letter case that satisfy `accept`: the
-// exact name first, then the others in name order, so the choice is stable.
-QStringList matchEntries(const QString &folder, const QString &name, QDir::Filters kinds,
+// The paths of the entries of `folder` called `name` regardless of letter case that satisfy
+// `accept`, best first.
+QStringList matchEntries(const QString &folder, const QString &name,
                          bool (*accept)(const QString &))
 {
     QStringList matches;
-    const QString exact = childPath(folder, name);
-    if (accept(exact))
-        matches.append(exact);
-    const QStringList entries = QDir(folder).entryList(
-        kinds | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &entry : entries) {
-        if (entry == name || entry.compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        const QString path = childPath(folder, entry);
-        if (accept(path))
-            matches.append(path);
-    }
+    const auto acceptPath
+        = [accept](const QByteArray &path) { return accept(QFile::decodeName(path)); };
+    for (const QByteArray &entry :
+         files::entriesMatching(QFile::encodeName(folder), name, acceptPath))
+        matches.append(childPath(folder, QFile::decodeName(entry)));
     return matches;
 }
 
@@ -58,27 +53,12 @@ bool isFolder(const QString &path)
     return QFileInfo(path).isDir();
 }
 
-bool writeAll(int fd, const void *data, size_t size)
-{
-    const char *bytes = static_cast<const char *>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, bytes, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Runs in the forked children, where only async-signal-safe calls are allowed: reports errno on
 // the status pipe and leaves.
 [[noreturn]] void failChild(int statusFd)
 {
     const int error = errno;
-    writeAll(statusFd, &error, sizeof error);
+    files::writeAll(statusFd, QByteArrayView(reinterpret_cast<const char *>(&error), sizeof error));
     _exit(127);
 }
 
@@ -184,7 +164,7 @@ bool visitFolders(const QString &folder, const QStringList &parts, qsizetype ind
         return visitFolders(folder, parts, index + 1, visit);
     if (part == QLatin1String(".."))
         return visitFolders(QFileInfo(folder).absolutePath(), parts, index + 1, visit);
-    for (const QString &next : matchEntries(folder, part, QDir::Dirs, isFolder)) {
+    for (const QString &next : matchEntries(folder, part, isFolder)) {
         if (visitFolders(next, parts, index + 1, visit))
             return true;
     }
@@ -223,7 +203,7 @@ QString shellFindProgram(const QString &file, const QString &directory)
     QString program;
     visitFolders(path->start, path->parts, 0, [&](const QString &folder) {
         for (const QString &name : names) {
-            const QStringList found = matchEntries(folder, name, QDir::Files, isRunnable);
+            const QStringList found = matchEntries(folder, name, isRunnable);
             if (!found.isEmpty()) {
                 program = found.first();
                 return true;

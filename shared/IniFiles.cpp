@@ -1,6 +1,6 @@
 #include "shared/IniFiles.h"
 
-#include "platform/profile.h"
+#include "platform/settings/profile.h"
 
 TIniFile::TIniFile(const QString &FileName)
     : FFileName(FileName)

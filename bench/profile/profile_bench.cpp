@@ -1,7 +1,7 @@
 // What one ReadString costs: on a 64 KB settings file of about 2,000 entries, and on a 1 KB file.
 // Every read opens and parses the file afresh, so this is the price of every setting a program
 // reads at start-up.
-#include "platform/profile.h"
+#include "platform/settings/profile.h"
 #include "shared/IniFiles.h"
 
 #include <QByteArray>

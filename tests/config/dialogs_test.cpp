@@ -5,9 +5,9 @@
 #include "config/Dvc02.h"
 #include "config/Dvc03.h"
 #include "config/Welcome.h"
-#include "platform/radiogroup.h"
 #include "platform/scanner.h"
-#include "platform/spinedit.h"
+#include "platform/widgets/radiogroup.h"
+#include "platform/widgets/spinedit.h"
 
 #include <QAccessible>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 
 #include "config/Dvc01.h"
 #include "config/Program.h"
-#include "platform/radiogroup.h"
-#include "platform/spinedit.h"
+#include "platform/widgets/radiogroup.h"
+#include "platform/widgets/spinedit.h"
 
 #include <QComboBox>
 #include <QFile>

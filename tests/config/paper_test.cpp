@@ -3,7 +3,7 @@
 #include "fixture.h"
 
 #include "config/Dvc01.h"
-#include "platform/radiogroup.h"
+#include "platform/widgets/radiogroup.h"
 
 #include <QComboBox>
 

@@ -8,8 +8,8 @@
 #include "config/Message.h"
 #include "config/Program.h"
 #include "config/Welcome.h"
-#include "platform/radiogroup.h"
-#include "platform/spinedit.h"
+#include "platform/widgets/radiogroup.h"
+#include "platform/widgets/spinedit.h"
 #include "shared/IniFiles.h"
 
 #include <QComboBox>

@@ -5,8 +5,8 @@
 // - the entry then reads as a line "k=VALUE" reads (blanks and quotes taken off, cut);
 // - every other entry named in the text reads as before;
 // - storing the same value again gives the same bytes.
-#include "platform/inisyntax.h"
-#include "platform/settingtext.h"
+#include "platform/settings/inisyntax.h"
+#include "platform/settings/settingtext.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
 // What the bar's buttons and the About and Credits boxes do.
 #include "launcher_fixture.h"
-#include "platform/speedbutton.h"
+#include "platform/widgets/speedbutton.h"
 
 #include "launcher/Qx01.h"
 #include "launcher/Qx02.h"

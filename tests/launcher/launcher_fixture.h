@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/speedbutton.h"
+#include "platform/widgets/speedbutton.h"
 #include "support/files.h"
 #include "support/gui.h"
 

@@ -2,7 +2,7 @@
 // holds and where, the install state it gives every account, its menu entries and icons, what
 // Debian's checkers say about it, and the real programs run from the unpacked package by a fresh
 // user on Xvfb.
-#include "platform/profile.h"
+#include "platform/settings/profile.h"
 #include "support/files.h"
 #include "support/paths.h"
 #include "support/xvfb.h"

@@ -2,7 +2,7 @@
 // nested modal loops, modal results, the default error report, the screen cursor, the
 // executable's path and the help command.
 #include "platform/application.h"
-#include "platform/form.h"
+#include "platform/widgets/form.h"
 #include "support/files.h"
 #include "support/gui.h"
 #include "support/paths.h"

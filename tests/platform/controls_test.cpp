@@ -1,5 +1,5 @@
 // Pictures loaded at a fixed logical size, sharp on high-resolution screens.
-#include "platform/controls.h"
+#include "platform/widgets/controls.h"
 #include "support/files.h"
 
 #include <QColor>

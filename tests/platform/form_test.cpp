@@ -1,7 +1,7 @@
 // Forms and the literal texts of the platform layer: captions with access keys, hints and window
 // titles shown exactly as given, border styles, client size, centring and the show signal;
 // auto-size labels and memos.
-#include "platform/form.h"
+#include "platform/widgets/form.h"
 #include "support/gui.h"
 
 #include <QAbstractTextDocumentLayout>

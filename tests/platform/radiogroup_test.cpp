@@ -1,5 +1,5 @@
 // The paper-size radio group: items, selection by program and by user, and clearing.
-#include "platform/radiogroup.h"
+#include "platform/widgets/radiogroup.h"
 
 #include <QApplication>
 #include <QLineEdit>

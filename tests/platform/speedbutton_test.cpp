@@ -1,5 +1,5 @@
 // The speed button: which image it draws and the mouse events it reports.
-#include "platform/speedbutton.h"
+#include "platform/widgets/speedbutton.h"
 
 #include <QApplication>
 #include <QGuiApplication>

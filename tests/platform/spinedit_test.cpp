@@ -1,6 +1,6 @@
 // The resolution field: what typing, pasting, the arrows, leaving the field and the program do to
 // its text and value.
-#include "platform/spinedit.h"
+#include "platform/widgets/spinedit.h"
 
 #include <QApplication>
 #include <QClipboard>

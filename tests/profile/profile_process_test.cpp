@@ -1,6 +1,6 @@
 // Real writer processes: several at once lose nothing, a writer killed at any moment leaves a
 // whole file, and a full disk fails a write without touching the file.
-#include "platform/profile.h"
+#include "platform/settings/profile.h"
 #include "support/files.h"
 #include "support/paths.h"
 #include "support/printers.h"

@@ -1,7 +1,7 @@
 // Reading one entry: the file syntax on bytes, then where names lead, file names without regard
 // to case, links, the system-wide defaults, file encodings and sizes.
-#include "platform/inisyntax.h"
-#include "platform/profile.h"
+#include "platform/settings/inisyntax.h"
+#include "platform/settings/profile.h"
 #include "support/files.h"
 #include "support/printers.h"
 

@@ -1,7 +1,7 @@
 // Values as text: UTF-8 when it is valid, Windows-1252 otherwise, and back in the file's own
 // encoding; UTF-16 files; cuts that keep UTF-8 whole.
-#include "platform/inisyntax.h"
-#include "platform/settingtext.h"
+#include "platform/settings/inisyntax.h"
+#include "platform/settings/settingtext.h"
 #include "support/printers.h"
 
 #include <gtest/gtest.h>

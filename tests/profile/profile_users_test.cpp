@@ -1,7 +1,7 @@
 // Settings files shared by several users, with real other users (setpriv) writing, reading and
 // holding locks: owners kept, strangers unable to stall anyone, temporary files never readable
 // by others. These run as root, as the tests do in CI; elsewhere they are skipped.
-#include "platform/profile.h"
+#include "platform/settings/profile.h"
 #include "support/files.h"
 #include "support/printers.h"
 #include "writer.h"

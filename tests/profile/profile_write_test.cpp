@@ -1,7 +1,7 @@
 // Writing one entry: the one line that changes and the bytes that stay (on bytes), then files:
 // writes that must fail without touching the file, links, permissions, encodings, leftovers.
-#include "platform/inisyntax.h"
-#include "platform/profile.h"
+#include "platform/settings/inisyntax.h"
+#include "platform/settings/profile.h"
 #include "support/files.h"
 #include "support/printers.h"
 

@@ -23,7 +23,7 @@
 // Options: --wait-for-start reads one byte from standard input before the first write, so that
 // several writers can be let go at one moment; --max-file-size N limits the size of any file the
 // process writes to N bytes, the way a full disk stops a write; --umask N (octal) sets the umask.
-#include "platform/profile.h"
+#include "platform/settings/profile.h"
 
 #include <QByteArray>
 #include <QString>

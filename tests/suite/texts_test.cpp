@@ -1,6 +1,6 @@
 // The launcher's shipped texts and artwork: what its start-up reads from Qx.Lng and from the
 // artwork resource.
-#include "platform/form.h"
+#include "platform/widgets/form.h"
 #include "shared/IniFiles.h"
 #include "shared/Language.h"
 #include "support/files.h"

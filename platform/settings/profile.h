@@ -5,7 +5,8 @@
 
 // The profile functions: read and write one entry of an INI-format settings file, the way
 // decades of settings files expect, safely for every user who shares the file. The syntax is in
-// inisyntax.h, the text codec in settingtext.h; this is the file layer.
+// inisyntax.h, the text codec in settingtext.h, the file operations in atomicfile.h; this is the
+// layer that puts them together.
 //
 // Where a name leads
 //   A bare name ("Win.Ini") is the user's file of that name in windowsDirectory(); a name with a

@@ -1,6 +1,6 @@
-#include "form.h"
+#include "platform/widgets/form.h"
 
-#include "accessible.h"
+#include "platform/widgets/accessible.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>

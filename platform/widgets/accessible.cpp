@@ -1,7 +1,7 @@
-#include "accessible.h"
+#include "platform/widgets/accessible.h"
 
-#include "form.h"
-#include "spinedit.h"
+#include "platform/widgets/form.h"
+#include "platform/widgets/spinedit.h"
 
 #include <QAccessibleWidget>
 #include <QLineEdit>

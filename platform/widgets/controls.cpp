@@ -1,4 +1,4 @@
-#include "controls.h"
+#include "platform/widgets/controls.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "speedbutton.h"
+#include "platform/widgets/speedbutton.h"
 
 #include <QGuiApplication>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "platform/radiogroup.h"
+#include "platform/widgets/radiogroup.h"
 
 #include <QButtonGroup>
 #include <QEvent>

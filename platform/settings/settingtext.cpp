@@ -1,4 +1,4 @@
-#include "platform/settingtext.h"
+#include "platform/settings/settingtext.h"
 
 #include <QStringDecoder>
 

@@ -1,6 +1,6 @@
-#include "platform/inisyntax.h"
+#include "platform/settings/inisyntax.h"
 
-#include "platform/settingtext.h"
+#include "platform/settings/settingtext.h"
 
 #include <QString>
 

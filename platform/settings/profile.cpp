@@ -1,0 +1,245 @@
+#include "platform/settings/profile.h"
+
+#include "platform/settings/atomicfile.h"
+#include "platform/settings/inisyntax.h"
+#include "platform/settings/settingtext.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+using namespace files;
+
+QByteArray encodedPath(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+bool isBareName(const QString &name)
+{
+    return !name.contains(QLatin1Char('/'));
+}
+
+// --- Where a name leads ----------------------------------------------------------------------
+
+// An environment variable naming a folder, when it is an absolute path.
+QString absoluteFolderVariable(const char *name)
+{
+    const QString value = qEnvironmentVariable(name);
+    return value.startsWith(QLatin1Char('/')) ? value : QString();
+}
+
+QString resolveIn(const QString &folder, const QString &name)
+{
+    const QList<QByteArray> match = entriesMatching(encodedPath(folder), name, isRegularFile, true);
+    return folder + QLatin1Char('/') + (match.isEmpty() ? name : QFile::decodeName(match.first()));
+}
+
+// --- Reading ---------------------------------------------------------------------------------
+
+// The file's text for the syntax, or nothing when it cannot be read or is too large.
+std::optional<IniBytes> readIniFile(const QString &path)
+{
+    const Fd fd = openForReading(encodedPath(path));
+    if (!fd.valid())
+        return std::nullopt;
+    waitForWriter(fd.get(), std::chrono::milliseconds(ReaderWaitMs));
+    QByteArray raw;
+    if (readAll(fd.get(), raw, MaxProfileFileSize) != ReadResult::Ok)
+        return std::nullopt;
+    return decodeIniFile(std::move(raw));
+}
+
+// The value in a file's text, when it has the key.
+std::optional<QString> valueIn(const IniBytes &file, const QString &section, const QString &key)
+{
+    if (std::optional<QByteArray> value = ini::findValue(file.text, section.toUtf8(), key.toUtf8()))
+        return decodeSettingText(*value);
+    return std::nullopt;
+}
+
+// --- Writing ---------------------------------------------------------------------------------
+
+// How long a writer waits for another writer's record lock on the file. Ours hold it for
+// milliseconds; one that holds it longer is stopped or hung.
+constexpr auto RecordLockWait = std::chrono::seconds(2);
+
+enum class Attempt { Written, Failed, Again };
+
+// One locked read-change-write of the file that path leads to. Again: the file changed its
+// place or spelling while we waited for the lock.
+Attempt writeOnce(const QString &path, const QString &fileName, const QString &section,
+                  const QString &key, const QString &value)
+{
+    Place place;
+    if (resolvePlace(encodedPath(path), place) != Resolved::Ok)
+        return Attempt::Failed;
+    const int folder = place.folder.get();
+    struct stat before;
+    if (::fstatat(folder, place.name.constData(), &before, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(before.st_mode))
+            return Attempt::Again; // a link appeared in its place
+        if (!S_ISREG(before.st_mode))
+            return Attempt::Failed; // a folder or a device in the file's place
+    } else if (errno == ENOENT) {
+        before.st_uid = ::geteuid();
+        before.st_gid = ::getegid();
+        before.st_mode = newFileMode();
+    } else {
+        return Attempt::Failed;
+    }
+    WriterLock writers;
+    const WriterLock::Result locked
+        = writers.lockFile(folder, place.name, before.st_uid, before.st_gid, before.st_mode);
+    if (locked == WriterLock::Failed)
+        return Attempt::Failed;
+
+    // Opened under the lock, so that no writer of ours replaces it meanwhile. Opening for writing
+    // is the test that the file may be changed at all; a write must not get around a read-only
+    // file by replacing it.
+    Fd file = openAt(folder, place.name, O_RDWR | O_NOFOLLOW | O_NONBLOCK);
+    std::optional<struct stat> existing;
+    if (file.valid()) {
+        struct stat st;
+        if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
+            return Attempt::Failed;
+        existing = st;
+    } else if (errno == ELOOP) {
+        return Attempt::Again;
+    } else if (errno != ENOENT || locked == WriterLock::NoLockFile) {
+        return Attempt::Failed;
+    }
+    if (existing) {
+        // Without a lock file the record lock is all that excludes other writers, so a write
+        // that cannot have it fails rather than risk losing another's entry.
+        if (lockRecord(file.get(), Clock::now() + RecordLockWait) != RecordLock::Held
+            && locked == WriterLock::NoLockFile)
+            return Attempt::Failed;
+        struct stat now;
+        if (::fstatat(folder, place.name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0
+            || !sameFile(now, *existing))
+            return Attempt::Again;
+    } else if (resolveProfilePath(fileName) != path) {
+        return Attempt::Again; // made meanwhile under another spelling
+    }
+
+    QByteArray raw;
+    if (existing && readAll(file.get(), raw, MaxProfileFileSize) != ReadResult::Ok)
+        return Attempt::Failed;
+    const IniBytes old = decodeIniFile(raw);
+    if (old.encoding != IniBytes::EightBit && encodeIniFile(old.encoding, old.text) != raw)
+        return Attempt::Failed; // would not convert back unchanged
+    const bool legacy = old.legacy();
+    const QByteArray sectionBytes = encodeSettingText(section, legacy);
+    const QByteArray keyBytes = encodeSettingText(key, legacy);
+    const QByteArray valueBytes = encodeSettingText(value, legacy);
+    if (!ini::canStore(sectionBytes, keyBytes, valueBytes))
+        return Attempt::Failed;
+    const QByteArray text = ini::withEntry(old.text, sectionBytes, keyBytes, valueBytes);
+    if (existing && text == old.text)
+        return Attempt::Written; // the value is there already: the file stays untouched
+    const QByteArray contents = encodeIniFile(old.encoding, text);
+    if (contents.size() > MaxProfileFileSize)
+        return Attempt::Failed;
+
+    if (locked == WriterLock::Held)
+        removeLeftovers(folder, place.name);
+    switch (replaceFile(folder, place.name, contents, existing)) {
+    case Replaced::Yes:
+        return Attempt::Written;
+    case Replaced::InPlace:
+        return writeInPlace(file.get(), contents, raw) ? Attempt::Written : Attempt::Failed;
+    case Replaced::Failed:
+        break;
+    }
+    return Attempt::Failed;
+}
+
+} // namespace
+
+QString windowsDirectory()
+{
+    const QString windir = absoluteFolderVariable("HALVANE_WINDIR");
+    if (!windir.isEmpty())
+        return windir;
+    const QString config = absoluteFolderVariable("XDG_CONFIG_HOME");
+    if (!config.isEmpty())
+        return config + QStringLiteral("/halvane");
+    return QDir::homePath() + QStringLiteral("/.config/halvane");
+}
+
+QStringList systemSettingsDirectories()
+{
+    if (!absoluteFolderVariable("HALVANE_WINDIR").isEmpty())
+        return {};
+    QString dirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
+    if (dirs.isEmpty())
+        dirs = QStringLiteral("/etc/xdg");
+    QStringList folders;
+    for (const QString &dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (dir.startsWith(QLatin1Char('/')))
+            folders.append(dir + QStringLiteral("/halvane"));
+    }
+    return folders;
+}
+
+QString resolveProfilePath(const QString &name)
+{
+    if (isBareName(name))
+        return resolveIn(windowsDirectory(), name);
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    return resolveIn(slash == 0 ? QStringLiteral("/") : name.first(slash), name.sliced(slash + 1));
+}
+
+QString readProfileString(const QString &section, const QString &key, const QString &def,
+                          const QString &fileName)
+{
+    const bool bare = isBareName(fileName);
+    // The exact spelling first, which spares searching the folder in the common case.
+    const QString exact = bare ? windowsDirectory() + QLatin1Char('/') + fileName : fileName;
+    std::optional<IniBytes> file = readIniFile(exact);
+    if (!file) {
+        const QString path = resolveProfilePath(fileName);
+        if (path != exact)
+            file = readIniFile(path);
+    }
+    std::optional<QString> value = file ? valueIn(*file, section, key) : std::nullopt;
+    if (!value && bare) {
+        for (const QString &folder : systemSettingsDirectories()) {
+            if (const std::optional<IniBytes> defaults = readIniFile(resolveIn(folder, fileName))) {
+                if ((value = valueIn(*defaults, section, key)))
+                    break;
+            }
+        }
+    }
+    return value ? *value : def;
+}
+
+bool writeProfileString(const QString &section, const QString &key, const QString &value,
+                        const QString &fileName)
+{
+    // The Windows directory is ours to make; the folder of a full path is the caller's.
+    if (isBareName(fileName) && !makeFolders(encodedPath(windowsDirectory())))
+        return false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        switch (writeOnce(resolveProfilePath(fileName), fileName, section, key, value)) {
+        case Attempt::Written:
+            return true;
+        case Attempt::Failed:
+            return false;
+        case Attempt::Again:
+            break;
+        }
+    }
+    return false;
+}
+
+} // namespace platform
