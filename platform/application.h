@@ -135,7 +135,8 @@ void guarded(const std::function<void()> &fn);
 template<class Sender, class Signal, class Receiver, class Handler>
 QMetaObject::Connection bind(Sender *sender, Signal signal, Receiver *receiver, Handler handler)
 {
-    return QObject::connect(sender, signal, receiver, [sender, receiver, handler] {
+    // Captured by copy as each branch needs: the sender is unused where the handler takes nothing.
+    return QObject::connect(sender, signal, receiver, [=] {
         guarded([&] {
             if constexpr (std::is_invocable_v<Handler, Receiver *, QObject *>)
                 std::invoke(handler, receiver, static_cast<QObject *>(sender));

@@ -167,7 +167,7 @@ Attempt writeOnce(const QString &path, const QString &fileName, const QString &s
 
 QString windowsDirectory()
 {
-    const QString windir = absoluteFolderVariable("HALVANE_WINDIR");
+    QString windir = absoluteFolderVariable("HALVANE_WINDIR");
     if (!windir.isEmpty())
         return windir;
     const QString config = absoluteFolderVariable("XDG_CONFIG_HOME");

@@ -53,7 +53,7 @@
 //   makes a program hold or rewrite more than that.
 namespace platform {
 
-inline constexpr qint64 MaxProfileFileSize = 16 * 1024 * 1024;
+inline constexpr qint64 MaxProfileFileSize = qint64(16) * 1024 * 1024;
 inline constexpr int ReaderWaitMs = 200;
 
 // The folder that bare settings names lead to: $HALVANE_WINDIR when set to an absolute path,

@@ -81,7 +81,7 @@ TEST_F(DvConfExitTest, UnchangedExitWritesEveryValueBack)
                   + "[eng]\nSize.1=A3\nSize.2=A4\nSize.3=A5\nSize.4=Letter\nSize.5=Legal\n"
                     "DefaultSize=4\n; the German choice\n[deu]\nSize.1=B5\nDefaultSize=1\n");
     EXPECT_TRUE(errors.isEmpty());
-    EXPECT_TRUE(waitUntil([this] { return app().terminated(); }));
+    EXPECT_TRUE(waitUntil([] { return app().terminated(); }));
 }
 
 // Every control changed: the limited resolutions, the keys (not the names) of the lists, the
@@ -105,7 +105,7 @@ TEST_F(DvConfExitTest, ChangedControlsAreStored)
               fifteenNames()
                   + "[eng]\nDefaultSize=0\nSize.1=A2\nSize.2=Legal\nSize.3=Letter\nSize.4=Legal\n"
                     "Size.5=Tabloid\n");
-    EXPECT_TRUE(waitUntil([this] { return app().terminated(); }));
+    EXPECT_TRUE(waitUntil([] { return app().terminated(); }));
 }
 
 // Without paper names every list selected position 1, so Exit stores A2 five times.
@@ -140,7 +140,7 @@ TEST_F(DvConfExitTest, AccessKeyWhileFieldHasFocusStoresTheLimitedValue)
     QTest::keyClicks(edit, QStringLiteral("700"));
     ASSERT_EQ(DvConfForm->GreySpinEdit->text(), QStringLiteral("700"));
     QTest::keyClick(edit, Qt::Key_X, Qt::AltModifier);
-    ASSERT_TRUE(waitUntil([this] { return app().terminated(); }));
+    ASSERT_TRUE(waitUntil([] { return app().terminated(); }));
     EXPECT_EQ(readWin(QStringLiteral("Win.Ini")),
               QByteArray("[Dovrane]\nLanguage=eng\nBWDpi=300\nGreyDpi=600\nColourDpi=150\n\n"
                          "[Other]\nBWDpi=1\n"));
@@ -161,7 +161,7 @@ TEST_P(DvConfLeaveTest, CancelAndCloseStoreNothing)
         DvConfForm->close();
     else
         DvConfForm->CancelBitBtn->click();
-    EXPECT_TRUE(waitUntil([this] { return app().terminated(); }));
+    EXPECT_TRUE(waitUntil([] { return app().terminated(); }));
     EXPECT_EQ(readWin(QStringLiteral("Win.Ini")), WinIniBefore);
     EXPECT_EQ(readProgram(QStringLiteral("Dv.Lng")), dvLng);
     EXPECT_TRUE(errors.isEmpty());
@@ -197,7 +197,7 @@ TEST_F(DvConfExitTest, ReadOnlyPaperFileStopsExit)
     guard.reset();
     DvConfForm->ExitBitBtn->click();
     EXPECT_EQ(errors.size(), 1);
-    EXPECT_TRUE(waitUntil([this] { return app().terminated(); }));
+    EXPECT_TRUE(waitUntil([] { return app().terminated(); }));
     EXPECT_NE(readProgram(QStringLiteral("Dv.Lng")), dvLng);
 }
 

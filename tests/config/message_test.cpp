@@ -169,7 +169,7 @@ TEST_F(DvConfMessageTest, CursorIsTheArrowDuringTheMessageAndRestoredAfter)
         app().setScreenCursor(before);
         auto during = std::make_shared<platform::ScreenCursor>(before);
         auto overridden = std::make_shared<bool>(true);
-        onNextModal([during, overridden, this](QWidget *modal) {
+        onNextModal([during, overridden](QWidget *modal) {
             *during = app().screenCursor();
             *overridden = QApplication::overrideCursor() != nullptr;
             clickLater(static_cast<TMessageForm *>(modal)->OKButton);
@@ -225,7 +225,7 @@ TEST_F(DvConfMessageTest, FatalErrorDialog)
         platform::ScreenCursor cursor = platform::ScreenCursor::HourGlass;
     };
     auto seen = std::make_shared<Seen>();
-    onNextModal([seen, this](QWidget *modal) {
+    onNextModal([seen](QWidget *modal) {
         auto *form = static_cast<TFatalErrorForm *>(modal);
         seen->number = form->FatalErrNo->text();
         seen->focus = form->focusWidget();
@@ -252,5 +252,5 @@ TEST_F(DvConfMessageTest, ClosingTheFatalErrorDialogEndsToo)
     onNextModal([](QWidget *modal) { QTimer::singleShot(0, modal, [modal] { modal->close(); }); });
     ShowFatalError(1);
     EXPECT_FALSE(FatalErrorForm->isVisible());
-    EXPECT_TRUE(waitUntil([this] { return app().terminated(); }));
+    EXPECT_TRUE(waitUntil([] { return app().terminated(); }));
 }

@@ -34,7 +34,7 @@ int main(int argc, char **argv)
                       XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
     xcb_map_window(connection, window);
     // A round trip: the window is viewable before the focus is given to it.
-    Reply<xcb_get_input_focus_reply_t>(
+    const Reply<xcb_get_input_focus_reply_t> roundTrip(
         xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     const Reply<xcb_generic_error_t> focusError(
         xcb_request_check(connection,

@@ -25,7 +25,7 @@ protected:
 
     QString write(const QString &name, const QByteArray &bytes)
     {
-        const QString path = m_dir.filePath(name);
+        QString path = m_dir.filePath(name);
         EXPECT_TRUE(testsupport::writeFileBytes(path, bytes)) << path.toStdString();
         return path;
     }

@@ -41,7 +41,7 @@ int main(int argc, char **argv)
         return 2;
     const int x = args.at(1).toInt();
     const int y = args.at(2).toInt();
-    const QString folder = args.at(3);
+    const QString &folder = args.at(3);
 
     QWidget probe(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     probe.setWindowTitle(QStringLiteral("Probe"));

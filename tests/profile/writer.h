@@ -48,6 +48,7 @@ public:
         for (const QString &argument : arguments)
             encoded.push_back(argument.toLocal8Bit());
         std::vector<char *> argv;
+        argv.reserve(encoded.size() + 1);
         for (QByteArray &argument : encoded)
             argv.push_back(argument.data());
         argv.push_back(nullptr);
