@@ -147,7 +147,9 @@ void setCaption(QWidget *window, const QString &caption);
 // The title as set by setCaption() and shown; windowTitle() holds it escaped for Qt.
 QString caption(const QWidget *window);
 
-// A caption as it shows on a control: each "&" that marks an access key removed, "&&" as "&".
+// A caption as it shows on a control: each "&" that marks an access key removed, "&&" as "&",
+// and a lone "&" at the end dropped, as Qt's own labels and buttons show it. Screen readers get
+// the same text as a control's name.
 QString stripAccessKeys(const QString &caption);
 // The caption that shows text exactly as it is, every "&" included ("&" doubled).
 QString escapeAccessKeys(const QString &text);
