@@ -62,9 +62,13 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void centreOnceFramed(int triesLeft);
+    // Centres the form again once its window has a frame, when centerOnScreen() came before it.
+    void centreIfFramed();
+    // Moves the form so that a frame of that size around it is centred.
+    void centreFrame(QSize outer);
 
     BorderStyle m_borderStyle = BorderStyle::Dialog;
     bool m_closeRequestsAccepted = true;
