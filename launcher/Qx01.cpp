@@ -95,27 +95,106 @@ void ResetLauncherState()
     ScreenLayoutHook = nullptr;
 }
 
-const TGlyph DVGlyph {"dv.png", 20, 16, 1};
-const TGlyph ExitGlyph {"exit.png", 32, 16, 2};
-const TGlyph HelpGlyph {"help.png", 20, 16, 1};
-const TGlyph AboutGlyph {"about.png", 20, 16, 1};
-const TGlyph PhoneGlyph {"phone.png", 16, 16, 1};
-const TGlyph OCRGlyph {"ocr.png", 20, 16, 1};
-const TGlyph CabinetGlyph {"cabinet.png", 16, 16, 1};
-const TGlyph ConfigGlyph {"config.png", 20, 16, 1};
-const TGlyph QBarGlyph {"qbar.png", 23, 17, 1};
+const TBarButton BarButtons[9] = {
+    {"DVButton",
+     {"dv.png", 20, 16, 1},
+     &TQuixbarForm::DVButton,
+     &TPositionForm::DVButton,
+     &CopierFunctions,
+     "Halvane Dovrane",
+     nullptr,
+     nullptr,
+     &TQuixbarForm::DvButtonClick},
+    {"ExitButton",
+     {"exit.png", 32, 16, 2},
+     &TQuixbarForm::ExitButton,
+     &TPositionForm::ExitButton,
+     nullptr,
+     "Exit Quixbar",
+     "Hint.ExitButton",
+     nullptr,
+     &TQuixbarForm::ExitButtonClick},
+    {"HelpButton",
+     {"help.png", 20, 16, 1},
+     &TQuixbarForm::HelpButton,
+     &TPositionForm::HelpButton,
+     nullptr,
+     "Quixbar Help",
+     "Hint.HelpButton",
+     nullptr,
+     &TQuixbarForm::HelpButtonClick},
+    {"AboutButton",
+     {"about.png", 20, 16, 1},
+     &TQuixbarForm::AboutButton,
+     &TPositionForm::AboutButton,
+     nullptr,
+     "About Quixbar",
+     "Hint.AboutButton",
+     nullptr,
+     &TQuixbarForm::AboutButtonClick},
+    {"PhoneButton",
+     {"phone.png", 16, 16, 1},
+     &TQuixbarForm::PhoneButton,
+     &TPositionForm::PhoneButton,
+     &PhoneFunctions,
+     "Halvane Tazlo",
+     nullptr,
+     nullptr,
+     &TQuixbarForm::PhoneButtonClick},
+    {"OCRButton",
+     {"ocr.png", 20, 16, 1},
+     &TQuixbarForm::OCRButton,
+     &TPositionForm::OCRButton,
+     &OCRFunctions,
+     "Halvane Quillex",
+     nullptr,
+     nullptr,
+     &TQuixbarForm::OCRButtonClick},
+    {"CabinetButton",
+     {"cabinet.png", 16, 16, 1},
+     &TQuixbarForm::CabinetButton,
+     &TPositionForm::CabinetButton,
+     &CabinetFunctions,
+     "Halvane Kavarn",
+     nullptr,
+     nullptr,
+     &TQuixbarForm::CabinetButtonClick},
+    {"ConfigButton",
+     {"config.png", 20, 16, 1},
+     &TQuixbarForm::ConfigButton,
+     &TPositionForm::ConfigButton,
+     &CopierFunctions,
+     "Halvane Dovrane Configuration",
+     nullptr,
+     nullptr,
+     &TQuixbarForm::ConfigButtonClick},
+    {"QBarBtn",
+     {"qbar.png", 23, 17, 1},
+     &TQuixbarForm::QBarBtn,
+     &TPositionForm::QBarBtn,
+     nullptr,
+     "Move Quixbar Tool bar",
+     "Hint.MoveButton",
+     "Move Quixbar Tool Bar",
+     nullptr},
+};
 
-platform::SpeedButton *NewBarButton(QWidget *Owner, const char *Name, const TGlyph &Glyph,
-                                    bool Visible)
+const TBarButton *const MoveHandle = &BarButtons[8];
+// DV, Config, OCR, Cabinet, Phone, Help, About, Exit.
+const TBarButton *const PlacementOrder[8]
+    = {&BarButtons[0], &BarButtons[7], &BarButtons[5], &BarButtons[6],
+       &BarButtons[4], &BarButtons[2], &BarButtons[3], &BarButtons[1]};
+
+platform::SpeedButton *NewBarButton(QWidget *Owner, const TBarButton &Entry)
 {
     auto *Button = new platform::SpeedButton(Owner);
-    Button->setObjectName(QString::fromLatin1(Name));
-    Button->setGeometry(1, 1, 29, 21);
-    Button->setGlyph(
-        platform::loadPicture(QStringLiteral(":/launcher/") + QString::fromLatin1(Glyph.Picture),
-                              QSize(Glyph.Width, Glyph.Height)));
-    Button->setNumGlyphs(Glyph.Count);
-    Button->setVisible(Visible);
+    Button->setObjectName(QString::fromLatin1(Entry.Name));
+    Button->setGeometry(BarEdge, BarEdge, BarButtonWidth, BarButtonHeight);
+    Button->setGlyph(platform::loadPicture(QStringLiteral(":/launcher/")
+                                               + QString::fromLatin1(Entry.Glyph.Picture),
+                                           QSize(Entry.Glyph.Width, Entry.Glyph.Height)));
+    Button->setNumGlyphs(Entry.Glyph.Count);
+    Button->setVisible(Entry.Functions == nullptr);
     return Button;
 }
 
@@ -137,40 +216,19 @@ TQuixbarForm::TQuixbarForm()
     setWindowIcon(QIcon(QStringLiteral(":/launcher/icon.png")));
     platform::setHint(this, QStringLiteral("Halvane Quixbar"));
     move(10, 11);
-    setClientSize(262, 22);
+    setClientSize(DesignWidth, RowHeight);
 
-    DVButton = NewBarButton(this, "DVButton", DVGlyph, false);
-    platform::setHint(DVButton, QStringLiteral("Halvane Dovrane"));
-    ExitButton = NewBarButton(this, "ExitButton", ExitGlyph, true);
-    platform::setHint(ExitButton, QStringLiteral("Exit Quixbar"));
+    for (const TBarButton &Entry : BarButtons) {
+        platform::SpeedButton *Button = NewBarButton(this, Entry);
+        this->*Entry.InBar = Button;
+        platform::setHint(Button, QString::fromLatin1(Entry.Hint));
+        if (Entry.Click)
+            platform::bind(Button, &QAbstractButton::clicked, this, Entry.Click);
+    }
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(6000);
-    HelpButton = NewBarButton(this, "HelpButton", HelpGlyph, true);
-    platform::setHint(HelpButton, QStringLiteral("Quixbar Help"));
-    AboutButton = NewBarButton(this, "AboutButton", AboutGlyph, true);
-    platform::setHint(AboutButton, QStringLiteral("About Quixbar"));
-    PhoneButton = NewBarButton(this, "PhoneButton", PhoneGlyph, false);
-    platform::setHint(PhoneButton, QStringLiteral("Halvane Tazlo"));
-    OCRButton = NewBarButton(this, "OCRButton", OCRGlyph, false);
-    platform::setHint(OCRButton, QStringLiteral("Halvane Quillex"));
-    CabinetButton = NewBarButton(this, "CabinetButton", CabinetGlyph, false);
-    platform::setHint(CabinetButton, QStringLiteral("Halvane Kavarn"));
-    ConfigButton = NewBarButton(this, "ConfigButton", ConfigGlyph, false);
-    platform::setHint(ConfigButton, QStringLiteral("Halvane Dovrane Configuration"));
-    QBarBtn = NewBarButton(this, "QBarBtn", QBarGlyph, true);
-    platform::setHint(QBarBtn, QStringLiteral("Move Quixbar Tool bar"));
-
-    platform::bind(DVButton, &QAbstractButton::clicked, this, &TQuixbarForm::DvButtonClick);
-    platform::bind(ExitButton, &QAbstractButton::clicked, this, &TQuixbarForm::ExitButtonClick);
     platform::bind(Timer1, &QTimer::timeout, this, &TQuixbarForm::Timer1Timer);
-    platform::bind(HelpButton, &QAbstractButton::clicked, this, &TQuixbarForm::HelpButtonClick);
-    platform::bind(AboutButton, &QAbstractButton::clicked, this, &TQuixbarForm::AboutButtonClick);
-    platform::bind(PhoneButton, &QAbstractButton::clicked, this, &TQuixbarForm::PhoneButtonClick);
-    platform::bind(OCRButton, &QAbstractButton::clicked, this, &TQuixbarForm::OCRButtonClick);
-    platform::bind(CabinetButton, &QAbstractButton::clicked, this,
-                   &TQuixbarForm::CabinetButtonClick);
-    platform::bind(ConfigButton, &QAbstractButton::clicked, this, &TQuixbarForm::ConfigButtonClick);
     // The move handle's events carry the mouse position, which bind() does not pass on.
     connect(QBarBtn, &platform::SpeedButton::mouseDown, this,
             [this](Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) {
@@ -207,47 +265,35 @@ void SetTop(QWidget *Form, int Top)
 // Places the buttons of the bar or of its ghost at the cursor, in their fixed order. A product's
 // button takes a place, and is shown, only when the product is installed; Help, About and Exit
 // always take one.
-template<class TBar> void PlaceButtons(TBar *Form)
+template<class TBar>
+void PlaceButtons(TBar *Form, platform::SpeedButton *TBar::*TBarButton::*Member)
 {
-    const bool CopierInstalled = CopierFunctions != NotInstalled;
-    const struct
-    {
-        platform::SpeedButton *Button;
-        bool IsProduct;
-        bool Installed;
-    } Sequence[] = {
-        {Form->DVButton, true, CopierInstalled},
-        {Form->ConfigButton, true, CopierInstalled},
-        {Form->OCRButton, true, OCRFunctions != NotInstalled},
-        {Form->CabinetButton, true, CabinetFunctions != NotInstalled},
-        {Form->PhoneButton, true, PhoneFunctions != NotInstalled},
-        {Form->HelpButton, false, true},
-        {Form->AboutButton, false, true},
-        {Form->ExitButton, false, true},
-    };
-    for (const auto &Entry : Sequence) {
-        if (!Entry.Installed)
-            continue;
-        if (Entry.IsProduct)
-            Entry.Button->setVisible(true);
-        Entry.Button->move(NextLeft, NextTop);
+    for (const TBarButton *Entry : PlacementOrder) {
+        platform::SpeedButton *Button = Form->*(Entry->*Member);
+        if (Entry->Functions) {
+            if (*Entry->Functions == NotInstalled)
+                continue;
+            Button->setVisible(true);
+        }
+        Button->move(NextLeft, NextTop);
         NextLeft += StepLeft;
         NextTop += StepTop;
     }
 }
 
+// The first place after the move handle.
 void StartCursor(bool Row)
 {
-    NextLeft = Row ? 30 : 1;
-    NextTop = Row ? 1 : 22;
+    NextLeft = Row ? BarEdge + BarButtonWidth : BarEdge;
+    NextTop = Row ? BarEdge : BarEdge + BarButtonHeight;
 }
 
 void SizeForm(platform::Form *Form, bool Row)
 {
     if (Row)
-        Form->setClientSize(NextLeft, 22);
+        Form->setClientSize(NextLeft, RowHeight);
     else
-        Form->setClientSize(30, NextTop);
+        Form->setClientSize(ColumnWidth, NextTop);
 }
 
 } // namespace
@@ -255,13 +301,13 @@ void SizeForm(platform::Form *Form, bool Row)
 void TQuixbarForm::ArrangeButtons()
 {
     const bool Row = BarAxis == QLatin1String("H");
-    StepLeft = Row ? 29 : 0;
-    StepTop = Row ? 0 : 21;
+    StepLeft = Row ? BarButtonWidth : 0;
+    StepTop = Row ? 0 : BarButtonHeight;
     StartCursor(Row);
-    PlaceButtons(QuixbarForm);
+    PlaceButtons(QuixbarForm, &TBarButton::InBar);
     SizeForm(QuixbarForm, Row);
     StartCursor(Row);
-    PlaceButtons(PositionForm);
+    PlaceButtons(PositionForm, &TBarButton::InGhost);
     SizeForm(PositionForm, Row);
 }
 

@@ -63,6 +63,17 @@ QRect ScreenGeometryAt(QPoint Point);
 // Puts the launcher state and its test seam back as a fresh process has them.
 void ResetLauncherState();
 
+// Every button of the bar and of its ghost is BarButtonWidth x BarButtonHeight. The form's black
+// shows as a BarEdge line along its top and left edges, where no button covers it, so a row is
+// RowHeight high and a column ColumnWidth wide; the move handle sits at Left BarEdge, Top BarEdge.
+inline constexpr int BarButtonWidth = 29;
+inline constexpr int BarButtonHeight = 21;
+inline constexpr int BarEdge = 1;
+inline constexpr int RowHeight = BarEdge + BarButtonHeight;
+inline constexpr int ColumnWidth = BarEdge + BarButtonWidth;
+// The client width both forms are made with, until the first placement sizes them.
+inline constexpr int DesignWidth = 262;
+
 // The glyph of a bar button: its picture in the launcher's artwork, its size in pixels, and how
 // many images lie side by side in it.
 struct TGlyph
@@ -72,11 +83,38 @@ struct TGlyph
     int Height;
     int Count;
 };
-extern const TGlyph DVGlyph, ExitGlyph, HelpGlyph, AboutGlyph, PhoneGlyph, OCRGlyph, CabinetGlyph,
-    ConfigGlyph, QBarGlyph;
-// A 29 x 21 bar button named Name at Left 1, Top 1 of Owner, hidden unless Visible.
-platform::SpeedButton *NewBarButton(QWidget *Owner, const char *Name, const TGlyph &Glyph,
-                                    bool Visible);
+
+class TQuixbarForm;
+class TPositionForm;
+
+// One button of the bar, made alike on the bar and on its ghost.
+struct TBarButton
+{
+    const char *Name; // the member's name on both forms, and the button's objectName
+    TGlyph Glyph;
+    platform::SpeedButton *TQuixbarForm::*InBar;
+    platform::SpeedButton *TPositionForm::*InGhost;
+    // The installation state of the button's product; nullptr for a button the bar always shows.
+    // Only a product's button is hidden when made.
+    const int *Functions;
+    const char *Hint; // the hint the bar's button is made with
+    // The language key whose text replaces that hint at start-up, nullptr to keep it, and the
+    // text a missing key gives instead of the usual fallback (nullptr for the usual one).
+    const char *HintKey;
+    const char *HintFallback;
+    void (TQuixbarForm::*Click)(); // nullptr for the move handle, which is dragged
+};
+
+// The bar's buttons in the order the bar declares them.
+extern const TBarButton BarButtons[9];
+// The move handle, and the other buttons in the order they are placed along the bar: the ghost
+// declares them in this order.
+extern const TBarButton *const MoveHandle;
+extern const TBarButton *const PlacementOrder[8];
+
+// A button of Entry's name on Owner, made at Left BarEdge, Top BarEdge, hidden when it is a
+// product's.
+platform::SpeedButton *NewBarButton(QWidget *Owner, const TBarButton &Entry);
 
 // The tool bar: a move handle, a button per installed product, Help, About and Exit.
 class TQuixbarForm : public platform::Form

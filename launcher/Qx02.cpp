@@ -130,12 +130,15 @@ void ApplyLanguageTexts()
     const auto Text = [&](const char *Key) {
         return LanguageText(LanguageFile, LanguageName, QString::fromLatin1(Key));
     };
-    platform::setHint(QuixbarForm->QBarBtn,
-                      LanguageText(LanguageFile, LanguageName, QStringLiteral("Hint.MoveButton"),
-                                   QStringLiteral("Move Quixbar Tool Bar")));
-    platform::setHint(QuixbarForm->AboutButton, Text("Hint.AboutButton"));
-    platform::setHint(QuixbarForm->HelpButton, Text("Hint.HelpButton"));
-    platform::setHint(QuixbarForm->ExitButton, Text("Hint.ExitButton"));
+    for (const TBarButton &Entry : BarButtons) {
+        if (!Entry.HintKey)
+            continue;
+        const QString Key = QString::fromLatin1(Entry.HintKey);
+        platform::setHint(QuixbarForm->*Entry.InBar,
+                          Entry.HintFallback ? LanguageText(LanguageFile, LanguageName, Key,
+                                                            QString::fromLatin1(Entry.HintFallback))
+                                             : LanguageText(LanguageFile, LanguageName, Key));
+    }
     platform::setHint(AboutBox, Text("Hint.AboutForm"));
     platform::setCaption(AboutBox, Text("Caption.AboutForm"));
     AboutBox->AboutUserLabel->setCaption(Text("Caption.AboutUserLabel"));

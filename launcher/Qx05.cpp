@@ -24,21 +24,15 @@ TPositionForm::TPositionForm()
     setPalette(Colours);
     setAutoFillBackground(true);
     setFont(platform::sansSerifFont(platform::Pt8));
-    setClientSize(262, 22);
+    setClientSize(DesignWidth, RowHeight);
 
-    QBarBtn = NewBarButton(this, "QBarBtn", QBarGlyph, true);
-    DVButton = NewBarButton(this, "DVButton", DVGlyph, false);
-    ConfigButton = NewBarButton(this, "ConfigButton", ConfigGlyph, false);
-    OCRButton = NewBarButton(this, "OCRButton", OCRGlyph, false);
-    CabinetButton = NewBarButton(this, "CabinetButton", CabinetGlyph, false);
-    PhoneButton = NewBarButton(this, "PhoneButton", PhoneGlyph, false);
-    HelpButton = NewBarButton(this, "HelpButton", HelpGlyph, true);
-    AboutButton = NewBarButton(this, "AboutButton", AboutGlyph, true);
-    ExitButton = NewBarButton(this, "ExitButton", ExitGlyph, true);
+    this->*MoveHandle->InGhost = NewBarButton(this, *MoveHandle);
     // Only the handle looks live; the rest show their disabled images.
-    for (platform::SpeedButton *Button : {DVButton, ConfigButton, OCRButton, CabinetButton,
-                                          PhoneButton, HelpButton, AboutButton, ExitButton})
+    for (const TBarButton *Entry : PlacementOrder) {
+        platform::SpeedButton *Button = NewBarButton(this, *Entry);
         Button->setEnabled(false);
+        this->*Entry->InGhost = Button;
+    }
 }
 
 } // namespace launcher

@@ -1,10 +1,9 @@
 #include "platform/application.h"
 
-#include "platform/scanner.h"
+#include "platform/base/testreset.h"
 #include "platform/shell.h"
 #include "platform/widgets/accessible.h"
 #include "platform/widgets/form.h"
-#include "platform/widgets/spinedit.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -22,6 +21,9 @@ namespace platform {
 std::function<void(const QString &message)> errorReportHook;
 std::function<bool(const QString &helpFile, int command)> helpHook;
 std::function<QString()> exeFolderHook;
+const TestReset errorReportHookReset(errorReportHook);
+const TestReset helpHookReset(helpHook);
+const TestReset exeFolderHookReset(exeFolderHook);
 
 namespace {
 Application *s_instance = nullptr;
@@ -277,12 +279,7 @@ void Application::resetForTests()
     m_mainForm = nullptr;
     setTitle(QString());
     m_helpFile.clear();
-    errorReportHook = nullptr;
-    helpHook = nullptr;
-    exeFolderHook = nullptr;
-    shellExecuteHook = nullptr;
-    beepHook = nullptr;
-    saneLibraryHook = nullptr;
+    TestReset::resetAll();
     m_cursor = ScreenCursor::Default;
     while (overrideCursor())
         restoreOverrideCursor();

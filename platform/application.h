@@ -90,8 +90,9 @@ public:
     void showException(const QString &message);
 
     // Puts the object back as a fresh process would have it: forms deleted, no main form, not
-    // terminated, title and help file empty, default cursor, every test seam of the platform
-    // empty. For tests that run one program's start-up many times in one process.
+    // terminated, title and help file empty, default cursor, and every module's registered test
+    // state reset (platform/base/testreset.h), which empties the platform's test seams. For tests
+    // that run one program's start-up many times in one process.
     void resetForTests();
 
 protected:

@@ -1,6 +1,7 @@
 #include "platform/scanner.h"
 
 #include "platform/application.h"
+#include "platform/base/testreset.h"
 #include "platform/sane.h"
 #include "platform/settings/profile.h"
 #include "platform/widgets/form.h"
@@ -276,6 +277,7 @@ QString defaultScannerSource()
 }
 
 std::function<QString()> saneLibraryHook;
+const TestReset saneLibraryHookReset(saneLibraryHook);
 
 void selectScannerSource(QWidget *owner)
 {

@@ -1,5 +1,6 @@
 #include "platform/shell.h"
 
+#include "platform/base/testreset.h"
 #include "platform/settings/atomicfile.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@ extern char **environ;
 namespace platform {
 
 std::function<bool(const QString &file, const QString &directory)> shellExecuteHook;
+const TestReset shellExecuteHookReset(shellExecuteHook);
 
 namespace {
 

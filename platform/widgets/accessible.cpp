@@ -54,15 +54,6 @@ QAccessibleInterface *suiteAccessible(const QString &className, QObject *object)
     return nullptr;
 }
 
-QString withoutAccessKeys(QString caption)
-{
-    // "&&" is one "&"; a single "&" marks the access key and is no part of the name.
-    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    caption.remove(QLatin1Char('&'));
-    caption.replace(QLatin1Char('\x01'), QLatin1Char('&'));
-    return caption;
-}
-
 } // namespace
 
 void installAccessibility()
@@ -72,7 +63,7 @@ void installAccessibility()
 
 void setAccessibleLabel(QWidget *control, const QString &caption)
 {
-    const QString name = withoutAccessKeys(caption);
+    const QString name = stripAccessKeys(caption);
     control->setAccessibleName(name);
     if (auto *spin = qobject_cast<SpinEdit *>(control)) {
         spin->lineEdit()->setAccessibleName(name);

@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTimer>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -94,29 +95,32 @@ void Form::setClientSize(int width, int height)
 
 void Form::centerOnScreen()
 {
+    // Moving a window places its frame; before it has one, its frame is the window itself.
+    centreFrame(frameGeometry().size());
+    m_centreWhenFramed = !isVisible();
+}
+
+void Form::centreFrame(QSize outer)
+{
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    // Moving a window places its frame; before it has one, its frame is the window itself.
-    const QSize outer = frameGeometry().size();
     move(area.x() + (area.width() - outer.width()) / 2,
          area.y() + (area.height() - outer.height()) / 2);
-    m_centreWhenFramed = !isVisible();
 }
 
-void Form::centreOnceFramed(int triesLeft)
+void Form::centreIfFramed()
 {
-    if (!m_centreWhenFramed || !isVisible())
+    const QWindow *window = windowHandle();
+    if (!m_centreWhenFramed || !isVisible() || !window)
         return;
-    if (frameGeometry() != geometry()) {
-        centerOnScreen();
-        m_centreWhenFramed = false;
-    } else if (triesLeft > 0) {
-        QTimer::singleShot(10, this, [this, triesLeft] { centreOnceFramed(triesLeft - 1); });
-    } else {
-        m_centreWhenFramed = false; // no window manager frames it
-    }
+    // The window's own margins: the widget learns them only at the window's next move.
+    const QMargins frame = window->frameMargins();
+    if (frame.isNull())
+        return;
+    centreFrame(size().grownBy(frame));
+    m_centreWhenFramed = false;
 }
 
 void Form::setModalResult(int result)
@@ -137,7 +141,22 @@ void Form::showEvent(QShowEvent *event)
             leaveTaskBar(this);
         Q_EMIT shown();
     }
-    centreOnceFramed(30);
+    // A window manager frames the window as it maps it, and the window then moves by the frame
+    // or is exposed; with none it is never framed, and stays where centerOnScreen() put it.
+    if (m_centreWhenFramed && windowHandle())
+        windowHandle()->installEventFilter(this);
+    centreIfFramed();
+}
+
+bool Form::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle()
+        && (event->type() == QEvent::Expose || event->type() == QEvent::Move)) {
+        centreIfFramed();
+        if (!m_centreWhenFramed)
+            windowHandle()->removeEventFilter(this);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form::changeEvent(QEvent *event)
@@ -340,8 +359,9 @@ QString stripAccessKeys(const QString &caption)
     QString shown;
     shown.reserve(caption.size());
     for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption.at(i) == QLatin1Char('&') && i + 1 < caption.size())
-            ++i;
+        // A lone "&" at the end marks nothing and shows nothing, as in Qt's own controls.
+        if (caption.at(i) == QLatin1Char('&') && ++i == caption.size())
+            break;
         shown.append(caption.at(i));
     }
     return shown;

@@ -62,9 +62,13 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void centreOnceFramed(int triesLeft);
+    // Centres the form again once its window has a frame, when centerOnScreen() came before it.
+    void centreIfFramed();
+    // Moves the form so that a frame of that size around it is centred.
+    void centreFrame(QSize outer);
 
     BorderStyle m_borderStyle = BorderStyle::Dialog;
     bool m_closeRequestsAccepted = true;
@@ -147,7 +151,9 @@ void setCaption(QWidget *window, const QString &caption);
 // The title as set by setCaption() and shown; windowTitle() holds it escaped for Qt.
 QString caption(const QWidget *window);
 
-// A caption as it shows on a control: each "&" that marks an access key removed, "&&" as "&".
+// A caption as it shows on a control: each "&" that marks an access key removed, "&&" as "&",
+// and a lone "&" at the end dropped, as Qt's own labels and buttons show it. Screen readers get
+// the same text as a control's name.
 QString stripAccessKeys(const QString &caption);
 // The caption that shows text exactly as it is, every "&" included ("&" doubled).
 QString escapeAccessKeys(const QString &text);

@@ -1,5 +1,7 @@
 #include "platform/widgets/radiogroup.h"
 
+#include "platform/widgets/form.h"
+
 #include <QButtonGroup>
 #include <QEvent>
 #include <QRadioButton>
@@ -39,9 +41,7 @@ void RadioGroup::setItems(const QStringList &items)
     m_items = items;
     for (qsizetype i = 0; i < items.size(); ++i) {
         // Item texts are shown as they are: an "&" in them is no access key.
-        QString shown = items[i];
-        shown.replace(u'&', QLatin1String("&&"));
-        auto *button = new QRadioButton(shown, this);
+        auto *button = new QRadioButton(escapeAccessKeys(items[i]), this);
         button->setObjectName(objectName() + "Item" + QString::number(i + 1));
         m_group->addButton(button, int(i));
         m_buttons.append(button);

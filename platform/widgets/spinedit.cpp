@@ -1,5 +1,7 @@
 #include "platform/widgets/spinedit.h"
 
+#include "platform/base/testreset.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -14,6 +16,7 @@
 namespace platform {
 
 std::function<void()> beepHook;
+const TestReset beepHookReset(beepHook);
 
 namespace {
 

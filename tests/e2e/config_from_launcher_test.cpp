@@ -14,11 +14,7 @@ using namespace testsupport;
 
 namespace {
 
-const QSize DialogClient(560, 313);
 const QPoint CancelButton(368 + 60, 206 + 16);
-// The bar with only the copier installed: move handle, copier, configuration, Help, About, Exit.
-const QSize Bar(1 + 29 * 6, 22);
-const QPoint ConfigButton(1 + 29 * 2 + 14, 11);
 
 bool copyFolder(const QString &from, const QString &to)
 {
@@ -56,23 +52,15 @@ TEST(ConfigFromLauncher, ConfigButtonOpensTheDialogFromTheCopierFolder)
     XProgram qx(x);
     ASSERT_TRUE(qx.start(launcher + "/Qx32", {}, root.path(), {{"HALVANE_WINDIR", windows}}))
         << qx.output().toStdString();
-    const auto bar = qx.waitForWindow([](const XWindow &w) { return w.geometry.size() == Bar; });
-    ASSERT_TRUE(bar) << qx.output().toStdString();
-    ASSERT_TRUE(x.click(bar->geometry.topLeft() + ConfigButton));
-
-    // The tool is a process of its own, not one of Qx32's: find its dialog on the screen.
-    const auto dialog
-        = x.waitForWindowNamed(QStringLiteral("^Dovrane Configuration"), DialogClient);
-    ASSERT_TRUE(dialog) << qx.output().toStdString();
-    const qint64 pid = x.windowPid(dialog->id);
-    ASSERT_GT(pid, 0);
+    QString failure;
     // Whatever happens below, the tool does not outlive the test.
-    const ProcessReaper reaper {pid};
-    EXPECT_EQ(processLink(pid, "exe"), QFileInfo(copier + "/DvConf32").canonicalFilePath());
-    EXPECT_EQ(processLink(pid, "cwd"), QFileInfo(copier).canonicalFilePath());
+    const auto tool = openConfigToolFromBar(x, qx, copier, &failure);
+    ASSERT_TRUE(tool) << failure.toStdString() << qx.output().toStdString();
+    const XWindow &dialog = tool->dialog;
+    const qint64 pid = tool->process.pid;
 
-    ASSERT_TRUE(x.activate(dialog->id));
-    ASSERT_TRUE(x.click(dialog->geometry.topLeft() + CancelButton));
+    ASSERT_TRUE(x.activate(dialog.id));
+    ASSERT_TRUE(x.click(dialog.geometry.topLeft() + CancelButton));
     EXPECT_TRUE(pollUntil(
         [&] { return !QFileInfo::exists(QStringLiteral("/proc/%1/exe").arg(pid)); }, 15s));
     EXPECT_TRUE(qx.isRunning());

@@ -336,11 +336,7 @@ TEST_F(Package, DebiansCheckersFindNothingToMend)
 }
 
 // The screen positions the test presses, in the windows' own pixels.
-const QSize DialogClient(560, 313);
 const QPoint List3(56 + 100, 216 + 12);
-// The bar with only the copier installed: move handle, copier, configuration, Help, About, Exit.
-const QSize BarWithCopier(1 + 29 * 6, 22);
-const QPoint ConfigButton(1 + 29 * 2 + 14, 11);
 
 // A fresh account (nothing in its configuration folder, no HALVANE_WINDIR) starts the bar from its
 // menu entry: the install state of /etc/xdg/halvane gives it the configuration button, which
@@ -387,21 +383,11 @@ TEST_F(Package, FreshUserOpensTheCopierSettingsFromTheBarAndStoresThePaperSizes)
     ASSERT_TRUE(qx.start(unpacked(exec), {}, unpacked(desktopValue(unpacked(QuixbarEntry), "Path")),
                          freshUser))
         << qx.output().toStdString();
-    const auto bar
-        = qx.waitForWindow([](const XWindow &w) { return w.geometry.size() == BarWithCopier; });
-    ASSERT_TRUE(bar) << qx.output().toStdString();
-    ASSERT_TRUE(x.click(bar->geometry.topLeft() + ConfigButton));
-
-    // The tool is a process of its own, not one of Qx32's: find its dialog on the screen.
-    const auto dialog
-        = x.waitForWindowNamed(QStringLiteral("^Dovrane Configuration"), DialogClient);
-    ASSERT_TRUE(dialog) << qx.output().toStdString();
-    const qint64 pid = x.windowPid(dialog->id);
-    ASSERT_GT(pid, 0);
-    const ProcessReaper reaper {pid};
-    EXPECT_EQ(processLink(pid, "exe"),
-              QFileInfo(unpacked(CopierFolder + "/DvConf32")).canonicalFilePath());
-    EXPECT_EQ(processLink(pid, "cwd"), QFileInfo(unpacked(CopierFolder)).canonicalFilePath());
+    QString failure;
+    const auto tool = openConfigToolFromBar(x, qx, unpacked(CopierFolder), &failure);
+    ASSERT_TRUE(tool) << failure.toStdString() << qx.output().toStdString();
+    const XWindow &dialog = tool->dialog;
+    const qint64 pid = tool->process.pid;
 
     // List 3 holds A5 (position 4); End goes to Tabloid (15), two up is US Letter (13).
     const auto popupOpen = [&] {
@@ -410,8 +396,8 @@ TEST_F(Package, FreshUserOpensTheCopierSettingsFromTheBarAndStoresThePaperSizes)
                 return true;
         return false;
     };
-    ASSERT_TRUE(x.activate(dialog->id));
-    ASSERT_TRUE(x.click(dialog->geometry.topLeft() + List3));
+    ASSERT_TRUE(x.activate(dialog.id));
+    ASSERT_TRUE(x.click(dialog.geometry.topLeft() + List3));
     ASSERT_TRUE(pollUntil(popupOpen, 10s));
     ASSERT_TRUE(x.key("End Up Up") && x.key("Return"));
     ASSERT_TRUE(pollUntil([&] { return !popupOpen(); }, 10s));

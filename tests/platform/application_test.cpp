@@ -2,7 +2,11 @@
 // nested modal loops, modal results, the default error report, the screen cursor, the
 // executable's path and the help command.
 #include "platform/application.h"
+#include "platform/base/testreset.h"
+#include "platform/scanner.h"
+#include "platform/shell.h"
 #include "platform/widgets/form.h"
+#include "platform/widgets/spinedit.h"
 #include "support/files.h"
 #include "support/gui.h"
 #include "support/paths.h"
@@ -577,6 +581,30 @@ TEST_F(ApplicationTest, ResetGivesAFreshApplication)
 
     Form *fresh = newForm("Fresh");
     EXPECT_EQ(app().mainForm(), fresh);
+}
+
+// Every module's test seams are empty again after resetForTests(), and any reset a module
+// registers runs there: the application object names none of them.
+TEST_F(ApplicationTest, ResetRunsEveryModulesOwnReset)
+{
+    static int resets = 0;
+    static const platform::TestReset counted([] { ++resets; });
+    platform::errorReportHook = [](const QString &) {};
+    platform::helpHook = [](const QString &, int) { return true; };
+    platform::exeFolderHook = [] { return QString(); };
+    platform::shellExecuteHook = [](const QString &, const QString &) { return true; };
+    platform::beepHook = [] {};
+    platform::saneLibraryHook = [] { return QString(); };
+    const int before = resets;
+
+    app().resetForTests();
+    EXPECT_EQ(resets, before + 1);
+    EXPECT_FALSE(platform::errorReportHook);
+    EXPECT_FALSE(platform::helpHook);
+    EXPECT_FALSE(platform::exeFolderHook);
+    EXPECT_FALSE(platform::shellExecuteHook);
+    EXPECT_FALSE(platform::beepHook);
+    EXPECT_FALSE(platform::saneLibraryHook);
 }
 
 // processMessages() handles what is waiting and returns.

@@ -3,10 +3,13 @@
 // auto-size labels and memos.
 #include "platform/widgets/form.h"
 #include "support/gui.h"
+#include "support/table.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextBlock>
@@ -54,7 +57,7 @@ QImage renderCaption(const QString &caption)
 
 } // namespace
 
-// "&" marks an access key and goes, "&&" is one "&", a lone "&" at the end stays.
+// "&" marks an access key and goes, "&&" is one "&", a lone "&" at the end goes.
 TEST_F(FormTest, StripAccessKeys)
 {
     const struct
@@ -63,7 +66,7 @@ TEST_F(FormTest, StripAccessKeys)
         const char *shown;
     } cases[] = {
         {"&OK", "OK"}, {"E&xit", "Exit"}, {"a&&b", "a&b"},    {"&&&x", "&x"},
-        {"a&", "a&"},  {"", ""},          {"plain", "plain"}, {"<b>x</b>", "<b>x</b>"},
+        {"a&", "a"},   {"", ""},          {"plain", "plain"}, {"<b>x</b>", "<b>x</b>"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.caption);
@@ -71,6 +74,73 @@ TEST_F(FormTest, StripAccessKeys)
                   QString::fromUtf8(c.shown));
     }
 }
+
+namespace {
+
+struct AccessKeyCase
+{
+    const char *name;
+    const char *caption;
+    const char *shown;
+};
+
+const AccessKeyCase AccessKeyCases[] = {
+    {"marked first letter", "&OK", "OK"},
+    {"marked inner letter", "E&xit", "Exit"},
+    {"marked space", "a& b", "a b"},
+    {"marked letter beyond Latin-1", "&\u0416x", "\u0416x"},
+    {"doubled is one", "a&&b", "a&b"},
+    {"doubled then marked", "&&&x", "&x"},
+    {"two doubled", "&&&&", "&&"},
+    {"lone at the end", "a&", "a"},
+    {"only a lone one", "&", ""},
+    {"doubled at the end", "a&&", "a&"},
+    {"doubled then lone at the end", "a&&&", "a&"},
+    {"none", "plain", "plain"},
+    {"empty", "", ""},
+};
+
+class AccessKeyRuleTest : public FormTest, public ::testing::WithParamInterface<AccessKeyCase>
+{
+};
+
+// Text drawn on white with the given flags.
+QImage drawn(const QString &text, int flags)
+{
+    QImage image(160, 30, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    painter.drawText(image.rect(), flags, text);
+    return image;
+}
+
+} // namespace
+
+// One rule for what a caption shows: the text Qt draws for it (the reference users see, here
+// without the underline), the text a label holds, and the name screen readers hear for the
+// control the label goes with. Escaping the shown text gives it back unchanged.
+TEST_P(AccessKeyRuleTest, CaptionShowsAsQtDrawsIt)
+{
+    const QString caption = QString::fromUtf8(GetParam().caption);
+    const QString shown = QString::fromUtf8(GetParam().shown);
+    EXPECT_EQ(platform::stripAccessKeys(caption), shown);
+    EXPECT_EQ(drawn(caption, Qt::TextHideMnemonic), drawn(shown, 0));
+
+    QLineEdit field;
+    platform::Label label;
+    label.setBuddy(&field);
+    label.setCaption(caption);
+    EXPECT_EQ(label.text(), shown);
+    EXPECT_EQ(field.accessibleName(), shown);
+
+    const QString escaped = platform::escapeAccessKeys(shown);
+    EXPECT_EQ(platform::stripAccessKeys(escaped), shown);
+    EXPECT_EQ(drawn(escaped, Qt::TextHideMnemonic), drawn(shown, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AccessKeyRuleTest, ::testing::ValuesIn(AccessKeyCases),
+                         testsupport::rowName<AccessKeyCase>);
 
 // A label keeps its caption and shows it without markers; markup is plain text.
 TEST_F(FormTest, LabelHoldsCaptionAndShownText)

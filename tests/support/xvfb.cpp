@@ -652,4 +652,44 @@ QString XProgram::output() const
     return QString::fromLocal8Bit(log.readAll());
 }
 
+std::unique_ptr<StartedConfigTool> openConfigToolFromBar(const Xvfb &x, const XProgram &qx,
+                                                         const QString &copierFolder,
+                                                         QString *failure)
+{
+    const QSize barWithCopier(1 + 29 * 6, 22);
+    const QPoint configButton(1 + 29 * 2 + 14, 11);
+    const QSize dialogClient(560, 313);
+    const auto bar
+        = qx.waitForWindow([&](const XWindow &w) { return w.geometry.size() == barWithCopier; });
+    if (!bar) {
+        *failure = QStringLiteral("no bar with the copier's buttons");
+        return nullptr;
+    }
+    if (!x.click(bar->geometry.topLeft() + configButton)) {
+        *failure = QStringLiteral("the configuration button could not be pressed");
+        return nullptr;
+    }
+    const auto dialog
+        = x.waitForWindowNamed(QStringLiteral("^Dovrane Configuration"), dialogClient);
+    if (!dialog) {
+        *failure = QStringLiteral("no configuration dialog came up");
+        return nullptr;
+    }
+    const qint64 pid = x.windowPid(dialog->id);
+    if (pid <= 0) {
+        *failure = QStringLiteral("the configuration dialog names no process");
+        return nullptr;
+    }
+    // Made in place: a copy of the reaper would kill the tool as the copy goes.
+    auto tool = std::unique_ptr<StartedConfigTool>(new StartedConfigTool {*dialog, {pid}});
+    const QString exe = processLink(pid, "exe");
+    const QString cwd = processLink(pid, "cwd");
+    if (exe != QFileInfo(copierFolder + QStringLiteral("/DvConf32")).canonicalFilePath()
+        || cwd != QFileInfo(copierFolder).canonicalFilePath()) {
+        *failure = QStringLiteral("the tool is %1, started in %2").arg(exe, cwd);
+        return nullptr;
+    }
+    return tool;
+}
+
 } // namespace testsupport

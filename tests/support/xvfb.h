@@ -217,4 +217,20 @@ private:
     qint64 m_pid = 0;
 };
 
+// The configuration tool that a running bar's configuration button started: a process of its
+// own, not one of the bar's, known by its dialog on the screen. Killed when this goes.
+struct StartedConfigTool
+{
+    XWindow dialog;
+    ProcessReaper process;
+};
+
+// Waits for qx's bar with the copier as its only product (move handle, copier, configuration,
+// Help, About, Exit), presses its configuration button and waits for the tool's dialog, which
+// must come from DvConf32 in copierFolder, started there. Gives nothing, with the failed step in
+// *failure, when one fails.
+std::unique_ptr<StartedConfigTool> openConfigToolFromBar(const Xvfb &x, const XProgram &qx,
+                                                         const QString &copierFolder,
+                                                         QString *failure);
+
 } // namespace testsupport
