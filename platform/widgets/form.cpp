@@ -359,9 +359,9 @@ QString stripAccessKeys(const QString &caption)
     QString shown;
     shown.reserve(caption.size());
     for (qsizetype i = 0; i < caption.size(); ++i) {
-        // A lone "&" at the end marks nothing and shows nothing, as in Qt's own controls.
-        if (caption.at(i) == QLatin1Char('&') && ++i == caption.size())
-            break;
+        // A lone "&" at the end marks nothing, so it is shown as it stands.
+        if (caption.at(i) == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;
         shown.append(caption.at(i));
     }
     return shown;

@@ -57,7 +57,7 @@ QImage renderCaption(const QString &caption)
 
 } // namespace
 
-// "&" marks an access key and goes, "&&" is one "&", a lone "&" at the end goes.
+// "&" marks an access key and goes, "&&" is one "&", a lone "&" at the end stays.
 TEST_F(FormTest, StripAccessKeys)
 {
     const struct
@@ -66,7 +66,7 @@ TEST_F(FormTest, StripAccessKeys)
         const char *shown;
     } cases[] = {
         {"&OK", "OK"}, {"E&xit", "Exit"}, {"a&&b", "a&b"},    {"&&&x", "&x"},
-        {"a&", "a"},   {"", ""},          {"plain", "plain"}, {"<b>x</b>", "<b>x</b>"},
+        {"a&", "a&"},  {"", ""},          {"plain", "plain"}, {"<b>x</b>", "<b>x</b>"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.caption);
@@ -92,10 +92,10 @@ const AccessKeyCase AccessKeyCases[] = {
     {"doubled is one", "a&&b", "a&b"},
     {"doubled then marked", "&&&x", "&x"},
     {"two doubled", "&&&&", "&&"},
-    {"lone at the end", "a&", "a"},
-    {"only a lone one", "&", ""},
+    {"lone at the end", "a&", "a&"},
+    {"only a lone one", "&", "&"},
     {"doubled at the end", "a&&", "a&"},
-    {"doubled then lone at the end", "a&&&", "a&"},
+    {"doubled then lone at the end", "a&&&", "a&&"},
     {"none", "plain", "plain"},
     {"empty", "", ""},
 };
@@ -125,7 +125,14 @@ TEST_P(AccessKeyRuleTest, CaptionShowsAsQtDrawsIt)
     const QString caption = QString::fromUtf8(GetParam().caption);
     const QString shown = QString::fromUtf8(GetParam().shown);
     EXPECT_EQ(platform::stripAccessKeys(caption), shown);
-    EXPECT_EQ(drawn(caption, Qt::TextHideMnemonic), drawn(shown, 0));
+    // A lone "&" at the end marks no letter, and the caption keeps it where Qt's painter would
+    // drop it: captions from language files have always shown it.
+    qsizetype trailing = 0;
+    while (trailing < caption.size() && caption.at(caption.size() - 1 - trailing) == u'&')
+        ++trailing;
+    if (trailing % 2 == 0) {
+        EXPECT_EQ(drawn(caption, Qt::TextHideMnemonic), drawn(shown, 0));
+    }
 
     QLineEdit field;
     platform::Label label;
