@@ -3,6 +3,7 @@
 #include "Qx02.h"
 #include "Qx03.h"
 #include "Qx05.h"
+#include "Screens.h"
 
 #include "platform/application.h"
 #include "platform/shell.h"
@@ -354,12 +355,15 @@ void TQuixbarForm::QBarBtnMouseUp(Qt::MouseButton /*Button*/, Qt::KeyboardModifi
                                   int X, int Y)
 {
     Dragging = false;
-    // The edges that dock are those of the screen the mouse let go on: on one screen, 0.
+    // The edges that dock are those of the screen the mouse let go on (on one screen, 0), and
+    // only where they are edges of the whole desktop: a bar carried from one screen to the next
+    // is moved, never docked.
+    const QList<QRect> Screens = ScreenLayout();
     const QRect Screen = ScreenGeometryAt(QBarBtn->mapToGlobal(QPoint(X, Y)));
     SetTop(QuixbarForm, DragTarget.y());
     SetLeft(QuixbarForm, DragTarget.x());
     PositionForm->close();
-    if (QuixbarForm->y() < Screen.top()) {
+    if (QuixbarForm->y() < Screen.top() && TopEdgeIsOuter(Screen, Screens)) {
         if (BarAxis == QLatin1String("V")) {
             BarAxis = QStringLiteral("H");
             SetTop(QuixbarForm, Screen.top());
@@ -367,7 +371,7 @@ void TQuixbarForm::QBarBtnMouseUp(Qt::MouseButton /*Button*/, Qt::KeyboardModifi
         } else {
             SetTop(QuixbarForm, Screen.top());
         }
-    } else if (QuixbarForm->x() < Screen.left()) {
+    } else if (QuixbarForm->x() < Screen.left() && LeftEdgeIsOuter(Screen, Screens)) {
         if (BarAxis == QLatin1String("H")) {
             BarAxis = QStringLiteral("V");
             SetLeft(QuixbarForm, Screen.left());
