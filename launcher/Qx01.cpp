@@ -94,6 +94,7 @@ void ResetLauncherState()
     DragStartX = DragStartY = 0;
     DragTarget = QPoint();
     ScreenLayoutHook = nullptr;
+    ReserveSpace = true;
 }
 
 const TGlyph DVGlyph {"dv.png", 20, 16, 1};

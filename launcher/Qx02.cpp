@@ -74,6 +74,8 @@ void ReadLauncherSettings()
     BarAxis = WinIni.ReadString(Quixbar, QStringLiteral("Axis"), QStringLiteral("H"));
     QuixbarForm->move(QuixbarForm->x(), WinIni.ReadInteger(Quixbar, QStringLiteral("Row"), 0));
     QuixbarForm->move(WinIni.ReadInteger(Quixbar, QStringLiteral("Col"), 25), QuixbarForm->y());
+    ReserveSpace = WinIni.ReadString(Quixbar, QStringLiteral("Reserve Space"), QString())
+        != QLatin1String("0");
 }
 
 // A bar stored where no screen is now (a monitor unplugged, another scale factor since the last
@@ -157,6 +159,7 @@ void LauncherStartup()
     ReadInstallationState();
     QuixbarForm->ArrangeButtons();
     KeepBarReachable();
+    KeepSpaceFree(QuixbarForm);
     ReadIdentity();
     ApplyLanguageTexts();
 }

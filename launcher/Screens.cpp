@@ -1,10 +1,20 @@
 #include "Screens.h"
 
+#include "Qx01.h"
+
+#include "platform/application.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+
 #include <algorithm>
 #include <cstdint>
 #include <optional>
 
 namespace launcher {
+
+bool ReserveSpace = true;
 
 namespace {
 
@@ -59,6 +69,78 @@ QPoint ReachablePlace(const QRect &Bar, const QList<QRect> &Screens)
         }
     }
     return *Best;
+}
+
+std::optional<platform::Strut> BarStrut(const QRect &Bar, const QString &Axis,
+                                        const QList<QRect> &Screens, bool Reserve)
+{
+    if (!Reserve || Screens.isEmpty())
+        return std::nullopt;
+    QRect Desktop;
+    for (const QRect &Screen : Screens)
+        Desktop |= Screen;
+    const bool Row = Axis == QLatin1String("H");
+    for (const QRect &Screen : Screens) {
+        if (!Screen.intersects(Bar))
+            continue;
+        platform::Strut Strut;
+        if (Row && Bar.top() == Screen.top() && TopEdgeIsOuter(Screen, Screens)) {
+            Strut.top = Bar.bottom() + 1 - Desktop.top();
+            Strut.topStartX = std::max(Bar.left(), Screen.left()) - Desktop.left();
+            Strut.topEndX = std::min(Bar.right(), Screen.right()) - Desktop.left();
+            return Strut;
+        }
+        if (!Row && Bar.left() == Screen.left() && LeftEdgeIsOuter(Screen, Screens)) {
+            Strut.left = Bar.right() + 1 - Desktop.left();
+            Strut.leftStartY = std::max(Bar.top(), Screen.top()) - Desktop.top();
+            Strut.leftEndY = std::min(Bar.bottom(), Screen.bottom()) - Desktop.top();
+            return Strut;
+        }
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// Asks again whenever the bar may have come to or left an edge: every drop, placement and
+// start-up change goes through a move or a resize of the bar.
+class TSpaceKeeper : public QObject
+{
+public:
+    explicit TSpaceKeeper(QWidget *Form)
+        : QObject(Form)
+        , Bar(Form)
+    {
+        Bar->installEventFilter(this);
+        platform::bind(qApp, &QCoreApplication::aboutToQuit, this, &TSpaceKeeper::Withdraw);
+        Update();
+    }
+
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Watched == Bar
+            && (Event->type() == QEvent::Move || Event->type() == QEvent::Resize
+                || Event->type() == QEvent::Show)) {
+            platform::guarded([this] { Update(); });
+        }
+        return false;
+    }
+
+private:
+    void Update()
+    {
+        platform::setStrut(Bar, BarStrut(Bar->geometry(), BarAxis, ScreenLayout(), ReserveSpace));
+    }
+    void Withdraw() { platform::setStrut(Bar, std::nullopt); }
+
+    QWidget *Bar;
+};
+
+} // namespace
+
+void KeepSpaceFree(QWidget *Bar)
+{
+    new TSpaceKeeper(Bar);
 }
 
 } // namespace launcher
