@@ -4,6 +4,7 @@
 #include "Qx03.h"
 #include "Qx05.h"
 #include "Screens.h"
+#include "Starts.h"
 
 #include "platform/application.h"
 #include "platform/shell.h"
@@ -95,6 +96,7 @@ void ResetLauncherState()
     DragTarget = QPoint();
     ScreenLayoutHook = nullptr;
     ReserveSpace = true;
+    StartingText.clear();
 }
 
 const TGlyph DVGlyph {"dv.png", 20, 16, 1};
@@ -269,27 +271,32 @@ void TQuixbarForm::ArrangeButtons()
 
 void TQuixbarForm::DvButtonClick()
 {
-    platform::shellExecute(QStringLiteral("Dv32.Exe"), CopierPath);
+    platform::shellExecute(QStringLiteral("Dv32.Exe"), CopierPath,
+                           ProductFeedback(DVButton, BarIcon));
 }
 
 void TQuixbarForm::ConfigButtonClick()
 {
-    platform::shellExecute(QStringLiteral("DvConf32.Exe"), CopierPath);
+    platform::shellExecute(QStringLiteral("DvConf32.Exe"), CopierPath,
+                           ProductFeedback(ConfigButton, ConfigIcon));
 }
 
 void TQuixbarForm::OCRButtonClick()
 {
-    platform::shellExecute(QStringLiteral("Qx32.Exe"), OCRPath);
+    platform::shellExecute(QStringLiteral("Qx32.Exe"), OCRPath,
+                           ProductFeedback(OCRButton, BarIcon));
 }
 
 void TQuixbarForm::CabinetButtonClick()
 {
-    platform::shellExecute(QStringLiteral("Kv32.Exe"), CabinetPath);
+    platform::shellExecute(QStringLiteral("Kv32.Exe"), CabinetPath,
+                           ProductFeedback(CabinetButton, BarIcon));
 }
 
 void TQuixbarForm::PhoneButtonClick()
 {
-    platform::shellExecute(QStringLiteral("Tz32.Exe"), PhonePath);
+    platform::shellExecute(QStringLiteral("Tz32.Exe"), PhonePath,
+                           ProductFeedback(PhoneButton, BarIcon));
 }
 
 void TQuixbarForm::HelpButtonClick()

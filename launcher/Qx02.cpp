@@ -5,6 +5,7 @@
 #include "Qx04.h"
 #include "Qx05.h"
 #include "Screens.h"
+#include "Starts.h"
 
 #include "platform/application.h"
 #include "platform/widgets/controls.h"
@@ -142,6 +143,9 @@ void ApplyLanguageTexts()
     AboutBox->AboutWarningLabel->setCaption(Text("Caption.AboutWarningLabel"));
     // The Credits box has no key of its own for its OK button.
     CreditsForm->OKButton->setText(Text("Caption.AboutOKButton"));
+    // Newer than the rest: an older language file lacks it.
+    StartingText = LanguageText(LanguageFile, LanguageName, QStringLiteral("Caption.Starting"),
+                                QStringLiteral("Starting %s"));
 }
 
 } // namespace
