@@ -103,7 +103,11 @@ std::optional<platform::Strut> BarStrut(const QRect &Bar, const QString &Axis,
 namespace {
 
 // Asks again whenever the bar may have come to or left an edge: every drop, placement and
-// start-up change goes through a move or a resize of the bar.
+// start-up change goes through a move or a resize of the bar. Only the program's own moves count.
+// A window manager that moves the bar out of the strip the bar itself asked for (KWin moves every
+// window but a panel out of the strips kept free, this one's own included) would otherwise start a
+// loop: the strut goes with the bar, the window manager moves the bar back, and so on. Under such a
+// window manager the bar stops asking, and stays where it is put.
 class TSpaceKeeper : public QObject
 {
 public:
@@ -121,7 +125,12 @@ public:
         if (Watched == Bar
             && (Event->type() == QEvent::Move || Event->type() == QEvent::Resize
                 || Event->type() == QEvent::Show)) {
-            platform::guarded([this] { Update(); });
+            platform::guarded([&] {
+                if (!Event->spontaneous())
+                    Update();
+                else if (PushedOutOfItsStrip(Bar->geometry()))
+                    GiveUp();
+            });
         }
         return false;
     }
@@ -129,11 +138,36 @@ public:
 private:
     void Update()
     {
-        platform::setStrut(Bar, BarStrut(Bar->geometry(), BarAxis, ScreenLayout(), ReserveSpace));
+        if (GaveUp)
+            return;
+        Asked = BarStrut(Bar->geometry(), BarAxis, ScreenLayout(), ReserveSpace);
+        AskedAt = Bar->geometry();
+        platform::setStrut(Bar, Asked);
     }
-    void Withdraw() { platform::setStrut(Bar, std::nullopt); }
+    // Just below (right of) the strip it asked for, where the window manager has put it.
+    bool PushedOutOfItsStrip(const QRect &Now) const
+    {
+        return Asked
+            && ((Asked->top > 0 && Now.left() == AskedAt.left()
+                 && Now.top() == AskedAt.bottom() + 1)
+                || (Asked->left > 0 && Now.top() == AskedAt.top()
+                    && Now.left() == AskedAt.right() + 1));
+    }
+    void GiveUp()
+    {
+        GaveUp = true;
+        Withdraw();
+    }
+    void Withdraw()
+    {
+        Asked.reset();
+        platform::setStrut(Bar, std::nullopt);
+    }
 
     QWidget *Bar;
+    std::optional<platform::Strut> Asked; // what the bar asks for now
+    QRect AskedAt; // where the bar was when it asked
+    bool GaveUp = false;
 };
 
 } // namespace
