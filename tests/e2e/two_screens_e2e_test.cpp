@@ -40,7 +40,8 @@ public:
                             {"--output", "DUMMY1", "--mode", "1024x600", "--pos", "1280x0"}))
             return QStringLiteral("xrandr could not start the second output");
         const auto screens
-            = m_x.runTool(testsupport::buildBinDir() + QStringLiteral("/screen_probe"), {});
+            = m_x.runTool(testsupport::buildBinDir() + QStringLiteral("/screen_probe"),
+                          {QStringLiteral("-platform"), QStringLiteral("xcb")});
         const QByteArray expected = "DUMMY0 0 0 1280 800\nDUMMY1 1280 0 1024 600\n";
         if (!screens || *screens != expected)
             return QStringLiteral("Qt does not see the two screens; it sees:\n")
