@@ -3,6 +3,8 @@
 #include "Qx02.h"
 #include "Qx03.h"
 #include "Qx05.h"
+#include "Screens.h"
+#include "Starts.h"
 
 #include "platform/application.h"
 #include "platform/shell.h"
@@ -93,6 +95,8 @@ void ResetLauncherState()
     DragStartX = DragStartY = 0;
     DragTarget = QPoint();
     ScreenLayoutHook = nullptr;
+    ReserveSpace = true;
+    StartingText.clear();
 }
 
 const TBarButton BarButtons[9] = {
@@ -313,27 +317,32 @@ void TQuixbarForm::ArrangeButtons()
 
 void TQuixbarForm::DvButtonClick()
 {
-    platform::shellExecute(QStringLiteral("Dv32.Exe"), CopierPath);
+    platform::shellExecute(QStringLiteral("Dv32.Exe"), CopierPath,
+                           ProductFeedback(DVButton, BarIcon));
 }
 
 void TQuixbarForm::ConfigButtonClick()
 {
-    platform::shellExecute(QStringLiteral("DvConf32.Exe"), CopierPath);
+    platform::shellExecute(QStringLiteral("DvConf32.Exe"), CopierPath,
+                           ProductFeedback(ConfigButton, ConfigIcon));
 }
 
 void TQuixbarForm::OCRButtonClick()
 {
-    platform::shellExecute(QStringLiteral("Qx32.Exe"), OCRPath);
+    platform::shellExecute(QStringLiteral("Qx32.Exe"), OCRPath,
+                           ProductFeedback(OCRButton, BarIcon));
 }
 
 void TQuixbarForm::CabinetButtonClick()
 {
-    platform::shellExecute(QStringLiteral("Kv32.Exe"), CabinetPath);
+    platform::shellExecute(QStringLiteral("Kv32.Exe"), CabinetPath,
+                           ProductFeedback(CabinetButton, BarIcon));
 }
 
 void TQuixbarForm::PhoneButtonClick()
 {
-    platform::shellExecute(QStringLiteral("Tz32.Exe"), PhonePath);
+    platform::shellExecute(QStringLiteral("Tz32.Exe"), PhonePath,
+                           ProductFeedback(PhoneButton, BarIcon));
 }
 
 void TQuixbarForm::HelpButtonClick()
@@ -400,12 +409,15 @@ void TQuixbarForm::QBarBtnMouseUp(Qt::MouseButton /*Button*/, Qt::KeyboardModifi
                                   int X, int Y)
 {
     Dragging = false;
-    // The edges that dock are those of the screen the mouse let go on: on one screen, 0.
+    // The edges that dock are those of the screen the mouse let go on (on one screen, 0), and
+    // only where they are edges of the whole desktop: a bar carried from one screen to the next
+    // is moved, never docked.
+    const QList<QRect> Screens = ScreenLayout();
     const QRect Screen = ScreenGeometryAt(QBarBtn->mapToGlobal(QPoint(X, Y)));
     SetTop(QuixbarForm, DragTarget.y());
     SetLeft(QuixbarForm, DragTarget.x());
     PositionForm->close();
-    if (QuixbarForm->y() < Screen.top()) {
+    if (QuixbarForm->y() < Screen.top() && TopEdgeIsOuter(Screen, Screens)) {
         if (BarAxis == QLatin1String("V")) {
             BarAxis = QStringLiteral("H");
             SetTop(QuixbarForm, Screen.top());
@@ -413,7 +425,7 @@ void TQuixbarForm::QBarBtnMouseUp(Qt::MouseButton /*Button*/, Qt::KeyboardModifi
         } else {
             SetTop(QuixbarForm, Screen.top());
         }
-    } else if (QuixbarForm->x() < Screen.left()) {
+    } else if (QuixbarForm->x() < Screen.left() && LeftEdgeIsOuter(Screen, Screens)) {
         if (BarAxis == QLatin1String("H")) {
             BarAxis = QStringLiteral("V");
             SetLeft(QuixbarForm, Screen.left());

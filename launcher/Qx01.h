@@ -57,7 +57,7 @@ QList<QRect> ScreenLayout();
 // arrangements than the test's.
 extern std::function<QList<QRect>()> ScreenLayoutHook;
 // The screen a point lies on; off every screen, the nearest one. A drop beyond its top or left
-// edge docks the bar there.
+// edge docks the bar there when that edge is an outer edge of the desktop (see Screens.h).
 QRect ScreenGeometryAt(QPoint Point);
 
 // Puts the launcher state and its test seam back as a fresh process has them.

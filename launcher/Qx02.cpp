@@ -4,6 +4,8 @@
 #include "Qx03.h"
 #include "Qx04.h"
 #include "Qx05.h"
+#include "Screens.h"
+#include "Starts.h"
 
 #include "platform/application.h"
 #include "platform/widgets/controls.h"
@@ -14,8 +16,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-
-#include <algorithm>
 
 // The artwork is compiled into this library; a static library needs its resources registered.
 // Q_INIT_RESOURCE names a function at global scope, so it is called from there.
@@ -75,20 +75,17 @@ void ReadLauncherSettings()
     BarAxis = WinIni.ReadString(Quixbar, QStringLiteral("Axis"), QStringLiteral("H"));
     QuixbarForm->move(QuixbarForm->x(), WinIni.ReadInteger(Quixbar, QStringLiteral("Row"), 0));
     QuixbarForm->move(WinIni.ReadInteger(Quixbar, QStringLiteral("Col"), 25), QuixbarForm->y());
+    ReserveSpace = WinIni.ReadString(Quixbar, QStringLiteral("Reserve Space"), QString())
+        != QLatin1String("0");
 }
 
 // A bar stored where no screen is now (a monitor unplugged, another scale factor since the last
-// Exit) could not be reached, since it is frameless and has no keyboard access: it goes to the
-// default place on the primary screen. A bar that touches a screen stays exactly as stored.
+// Exit) could not be reached, since it is frameless and has no keyboard access: it is moved the
+// least that brings it wholly onto the nearest screen. A bar that touches a screen stays exactly
+// as stored.
 void KeepBarReachable()
 {
-    const QList<QRect> Screens = ScreenLayout();
-    const QRect Bar = QuixbarForm->geometry();
-    if (Screens.isEmpty() || std::any_of(Screens.begin(), Screens.end(), [&](const QRect &Screen) {
-            return Screen.intersects(Bar);
-        }))
-        return;
-    QuixbarForm->move(Screens.front().topLeft() + QPoint(25, 0));
+    QuixbarForm->move(ReachablePlace(QuixbarForm->geometry(), ScreenLayout()));
 }
 
 void ReadProduct(const TIniFile &WinIni, const QString &Section, const QString &DefaultPath,
@@ -149,6 +146,9 @@ void ApplyLanguageTexts()
     AboutBox->AboutWarningLabel->setCaption(Text("Caption.AboutWarningLabel"));
     // The Credits box has no key of its own for its OK button.
     CreditsForm->OKButton->setText(Text("Caption.AboutOKButton"));
+    // Newer than the rest: an older language file lacks it.
+    StartingText = LanguageText(LanguageFile, LanguageName, QStringLiteral("Caption.Starting"),
+                                QStringLiteral("Starting %s"));
 }
 
 } // namespace
@@ -166,6 +166,7 @@ void LauncherStartup()
     ReadInstallationState();
     QuixbarForm->ArrangeButtons();
     KeepBarReachable();
+    KeepSpaceFree(QuixbarForm);
     ReadIdentity();
     ApplyLanguageTexts();
 }

@@ -3,15 +3,27 @@
 #include "platform/base/testreset.h"
 #include "platform/settings/atomicfile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QInputEvent>
+#include <QSet>
 #include <QStringList>
+#include <QSysInfo>
+#include <QTimer>
+
+#include <xcb/xcb.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -69,7 +81,8 @@ bool isFolder(const QString &path)
 // The first child makes a new session and forks the program's process, then exits at once and
 // is reaped here; the program is left to init. A pipe closed on exec tells whether the exec
 // happened.
-bool startDetached(const QString &program, const QStringList &arguments, const QString &folder)
+bool startDetached(const QString &program, const QStringList &arguments, const QString &folder,
+                   const QByteArray &startupId)
 {
     const QByteArray programPath = QFile::encodeName(program);
     const QByteArray folderPath = QFile::encodeName(folder);
@@ -81,6 +94,18 @@ bool startDetached(const QString &program, const QStringList &arguments, const Q
     for (QByteArray &argument : argumentBytes)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    // Our own environment, but for the startup ID: one we were started with is not the program's.
+    constexpr std::string_view startupName = "DESKTOP_STARTUP_ID=";
+    QByteArray startupVariable = QByteArray(startupName.data(), startupName.size()) + startupId;
+    std::vector<char *> environment;
+    if (!startupId.isEmpty()) {
+        for (char **entry = environ; *entry; ++entry) {
+            if (std::strncmp(*entry, startupName.data(), startupName.size()) != 0)
+                environment.push_back(*entry);
+        }
+        environment.push_back(startupVariable.data());
+        environment.push_back(nullptr);
+    }
 
     int status[2];
     if (::pipe2(status, O_CLOEXEC) != 0)
@@ -113,7 +138,8 @@ bool startDetached(const QString &program, const QStringList &arguments, const Q
         ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
         if (::chdir(folderPath.constData()) != 0)
             failChild(status[1]);
-        ::execve(programPath.constData(), argv.data(), environ);
+        ::execve(programPath.constData(), argv.data(),
+                 environment.empty() ? environ : environment.data());
         failChild(status[1]);
     }
 
@@ -216,14 +242,200 @@ QString shellFindProgram(const QString &file, const QString &directory)
     return program;
 }
 
-bool shellExecute(const QString &file, const QString &directory)
+namespace {
+
+// The X server time of the user's last click or key press in this program, 0 before the first:
+// on X11 an input event's timestamp is the server's time of that input.
+unsigned long lastUserTime = 0;
+
+class UserTimeWatcher : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            lastUserTime = static_cast<QInputEvent *>(event)->timestamp();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+// The display the feedback goes to: Qt's own connection, and the root window of the screen it
+// uses (the one DISPLAY names).
+struct Desktop
+{
+    xcb_connection_t *connection = nullptr;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    int screen = 0;
+};
+
+std::optional<Desktop> x11Desktop()
+{
+    // Under Wayland there is no X11 connection; the offscreen platform answers as X11 without one.
+    const auto *x11
+        = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return std::nullopt;
+    Desktop desktop;
+    desktop.connection = connection;
+    char *host = nullptr;
+    int display = 0;
+    if (xcb_parse_display(nullptr, &host, &display, &desktop.screen) == 0)
+        desktop.screen = 0;
+    std::free(host);
+    xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int index = 0; roots.rem > 0; xcb_screen_next(&roots), ++index) {
+        if (index == desktop.screen || desktop.root == XCB_WINDOW_NONE)
+            desktop.root = roots.data->root;
+    }
+    if (desktop.root == XCB_WINDOW_NONE)
+        return std::nullopt;
+    return desktop;
+}
+
+xcb_atom_t internAtom(xcb_connection_t *connection, std::string_view name)
+{
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(
+            connection,
+            xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.data()),
+            nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// Sends one startup message to the root window, in pieces of 20 bytes as the protocol has them,
+// from a window of our own that serves no other purpose, so that receivers never mix its pieces
+// with another sender's.
+void sendStartupMessage(const Desktop &desktop, const QByteArray &message)
+{
+    static xcb_connection_t *windowConnection = nullptr;
+    static xcb_window_t window = XCB_WINDOW_NONE;
+    if (windowConnection != desktop.connection) {
+        window = xcb_generate_id(desktop.connection);
+        const uint32_t overrideRedirect = 1;
+        xcb_create_window(desktop.connection, 0, window, desktop.root, -1, -1, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                          XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+        windowConnection = desktop.connection;
+    }
+    const xcb_atom_t begin = internAtom(desktop.connection, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = internAtom(desktop.connection, "_NET_STARTUP_INFO");
+    if (begin == XCB_ATOM_NONE || more == XCB_ATOM_NONE)
+        return;
+    const QByteArray bytes = message + '\0';
+    for (qsizetype at = 0; at < bytes.size(); at += 20) {
+        xcb_client_message_event_t event = {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 8;
+        event.window = window;
+        event.type = at == 0 ? begin : more;
+        std::memcpy(event.data.data8, bytes.constData() + at,
+                    static_cast<size_t>(std::min<qsizetype>(20, bytes.size() - at)));
+        xcb_send_event(desktop.connection, 0, desktop.root, XCB_EVENT_MASK_PROPERTY_CHANGE,
+                       reinterpret_cast<const char *>(&event));
+    }
+    xcb_flush(desktop.connection);
+}
+
+// A value as the protocol quotes it: in double quotes, with " and \ escaped.
+QByteArray quoted(const QString &value)
+{
+    QByteArray bytes = value.toUtf8();
+    bytes.replace('\\', "\\\\").replace('"', "\\\"");
+    return '"' + bytes + '"';
+}
+
+// The starts whose feedback has not been ended by us yet.
+QSet<QByteArray> pendingFeedback;
+
+void endLaunchFeedback(const QByteArray &id)
+{
+    if (!pendingFeedback.remove(id))
+        return;
+    if (const std::optional<Desktop> desktop = x11Desktop())
+        sendStartupMessage(*desktop, "remove: ID=" + quoted(QString::fromUtf8(id)));
+}
+
+// Tells the desktop that program starts; the ID the program is to get, or nothing without X11.
+QByteArray beginLaunchFeedback(const QString &program, const LaunchFeedback &feedback)
+{
+    const std::optional<Desktop> desktop = x11Desktop();
+    if (!desktop)
+        return {};
+    static unsigned sequence = 0;
+    static bool endsWithUs = false;
+    if (!endsWithUs) {
+        // Whatever has not ended by then ends with this program.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] {
+            for (const QByteArray &id : QSet<QByteArray>(pendingFeedback))
+                endLaunchFeedback(id);
+        });
+        endsWithUs = true;
+    }
+    QByteArray id = QCoreApplication::applicationName().toUtf8() + '-'
+        + QByteArray::number(QCoreApplication::applicationPid()) + '-'
+        + QByteArray::number(++sequence) + '-' + QSysInfo::machineHostName().toUtf8();
+    id.replace(' ', '_').replace('"', '_').replace('\\', '_');
+    if (lastUserTime != 0)
+        id += "_TIME" + QByteArray::number(qulonglong(lastUserTime));
+    sendStartupMessage(*desktop,
+                       "new: ID=" + quoted(QString::fromUtf8(id)) + " NAME=" + quoted(feedback.name)
+                           + " BIN=" + quoted(program) + " ICON=" + quoted(feedback.icon)
+                           + " DESCRIPTION=" + quoted(feedback.description)
+                           + " SCREEN=" + QByteArray::number(desktop->screen));
+    pendingFeedback.insert(id);
+    return id;
+}
+
+bool execute(const QString &file, const QString &directory, const LaunchFeedback *feedback)
 {
     if (shellExecuteHook)
         return shellExecuteHook(file, directory);
     const QString program = shellFindProgram(file, directory);
     if (program.isEmpty())
         return false;
-    return startDetached(program, {}, QFileInfo(program).absolutePath());
+    const QByteArray id
+        = feedback ? beginLaunchFeedback(QFileInfo(program).fileName(), *feedback) : QByteArray();
+    const bool started = startDetached(program, {}, QFileInfo(program).absolutePath(), id);
+    if (!id.isEmpty()) {
+        if (started)
+            QTimer::singleShot(LaunchFeedbackTimeoutMs, qApp, [id] { endLaunchFeedback(id); });
+        else
+            endLaunchFeedback(id);
+    }
+    return started;
 }
+
+void watchUserTime()
+{
+    QCoreApplication::instance()->installEventFilter(
+        new UserTimeWatcher(QCoreApplication::instance()));
+}
+
+} // namespace
+
+bool shellExecute(const QString &file, const QString &directory)
+{
+    return execute(file, directory, nullptr);
+}
+
+bool shellExecute(const QString &file, const QString &directory, const LaunchFeedback &feedback)
+{
+    return execute(file, directory, &feedback);
+}
+
+// Every program that starts others watches its input from the start: the click that asks for a
+// start has been handled by the time the start is asked for.
+Q_COREAPP_STARTUP_FUNCTION(watchUserTime)
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -28,12 +29,36 @@ namespace platform {
 // cannot be run, starts nothing, reports nothing and returns false.
 bool shellExecute(const QString &file, const QString &directory);
 
+// What the desktop shows while a program the user asked for starts (the freedesktop.org startup
+// notification: a busy pointer, a task bar entry that waits for the program's window).
+struct LaunchFeedback
+{
+    QString name; // the program as the user knows it ("NAME")
+    QString description; // what is happening, for the desktop to show ("DESCRIPTION")
+    QString icon; // an icon theme name ("ICON")
+};
+
+// How long the desktop's feedback for a start lasts at most: a program that never shows a
+// window, or is no X11 program, never ends it itself.
+inline constexpr int LaunchFeedbackTimeoutMs = 15000;
+
+// shellExecute() for a start the user asked for. On X11, before the program starts, the desktop is
+// told that it starts ("new:" with a unique ID, feedback, BIN and SCREEN), and the program gets
+// the ID in DESKTOP_STARTUP_ID: its first window ends the feedback ("remove:") and is activated
+// as the user's choice where focus-stealing prevention applies. The ID carries the X server time
+// of the user's last click or key press in this program. A start that fails ends the feedback at
+// once; any other ends after LaunchFeedbackTimeoutMs at the latest, or when this program ends.
+// Nothing else about the start changes.
+bool shellExecute(const QString &file, const QString &directory, const LaunchFeedback &feedback);
+
 // Starts program (a path) with arguments in folder, detached: directly (no shell sees any of the
 // text), in a session of its own so that it outlives the caller, with a clean signal state and
 // no file descriptor of ours but the standard streams; the caller is left no child to reap.
 // Returns true when the program was started. (QProcess::startDetached of the Qt we build on can
 // neither reset the signal state nor close inherited descriptors.)
-bool startDetached(const QString &program, const QStringList &arguments, const QString &folder);
+// With a startupId, the program gets it in DESKTOP_STARTUP_ID, and no other value of it.
+bool startDetached(const QString &program, const QStringList &arguments, const QString &folder,
+                   const QByteArray &startupId = {});
 
 // The native folder `directory` names under the rules above, or an empty string when there is no
 // such folder.
@@ -42,8 +67,8 @@ QString shellResolveDirectory(const QString &directory);
 // The full path of the program shellExecute() would start, or an empty string when there is none.
 QString shellFindProgram(const QString &file, const QString &directory);
 
-// Test seam (see application.h): called by shellExecute() instead of starting anything; it
-// returns what this returns.
+// Test seam (see application.h): called by shellExecute() (either form) instead of starting
+// anything or telling the desktop; it returns what this returns.
 extern std::function<bool(const QString &file, const QString &directory)> shellExecuteHook;
 
 } // namespace platform

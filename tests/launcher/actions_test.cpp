@@ -1,11 +1,13 @@
 // What the bar's buttons and the About and Credits boxes do.
 #include "launcher_fixture.h"
 #include "platform/widgets/speedbutton.h"
+#include "support/table.h"
 
 #include "launcher/Qx01.h"
 #include "launcher/Qx02.h"
 #include "launcher/Qx03.h"
 #include "launcher/Qx04.h"
+#include "launcher/Starts.h"
 
 #include "platform/application.h"
 #include "platform/shell.h"
@@ -265,3 +267,48 @@ TEST_F(LauncherTest, BarButtonsAreNamedForScreenReaders)
     EXPECT_EQ(QAccessible::queryAccessibleInterface(QuixbarForm)->role(), QAccessible::Window);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(AboutBox)->role(), QAccessible::Dialog);
 }
+
+namespace {
+
+struct FeedbackCase
+{
+    const char *name;
+    QByteArray languageFile; // none when empty
+    const char *button;
+    const char *icon;
+    const char *description;
+
+    friend void PrintTo(const FeedbackCase &row, std::ostream *out) { *out << row.name; }
+};
+
+const FeedbackCase feedbackCases[] = {
+    {"from the language file", "[eng]\nCaption.Starting=Now starting %s...\n", "DVButton", BarIcon,
+     "Now starting Halvane Dovrane..."},
+    {"an older language file", "[eng]\nHint.ExitButton=Leave\n", "ConfigButton", ConfigIcon,
+     "Starting Halvane Dovrane Configuration"},
+    {"no language file", {}, "PhoneButton", BarIcon, "Starting Halvane Tazlo"},
+};
+
+class StartFeedbackTest : public LauncherTest, public ::testing::WithParamInterface<FeedbackCase>
+{
+};
+
+} // namespace
+
+// The desktop's feedback for a product start names the product by its button's hint and says
+// what happens in the user's language; a language file from before that text says it in English.
+TEST_P(StartFeedbackTest, InTheUsersLanguage)
+{
+    const FeedbackCase &c = GetParam();
+    if (!c.languageFile.isEmpty())
+        writeLanguageFile(c.languageFile);
+    startHidden();
+    const QWidget *button = LauncherTest::button(QuixbarForm, c.button);
+    const platform::LaunchFeedback feedback = ProductFeedback(button, c.icon);
+    EXPECT_EQ(feedback.name, platform::hint(button));
+    EXPECT_EQ(feedback.description, QString::fromUtf8(c.description));
+    EXPECT_EQ(feedback.icon, QString::fromLatin1(c.icon));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StartFeedbackTest, ::testing::ValuesIn(feedbackCases),
+                         testsupport::rowName<FeedbackCase>);

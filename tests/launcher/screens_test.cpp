@@ -1,6 +1,6 @@
 // The screens the bar docks against: three screens on the offscreen platform, the primary one
 // with one screen left of it and one above it. A drop docks at the edges of the screen the mouse
-// let go on.
+// let go on, and only where no other screen lies beyond them.
 #include "launcher_fixture.h"
 #include "support/table.h"
 
@@ -51,16 +51,16 @@ const DropCase dropCases[] = {
     {"beyond the left screen a row docks as a column", "H", {-1300, 300}, {-1280, 300}, "V"},
     {"on the screen above the primary one a column stays", "V", {200, -500}, {200, -500}, "V"},
     {"beyond the screen above a column docks as a row", "V", {200, -900}, {200, -800}, "H"},
-    {"past the primary's top edge with the mouse still on it docks there",
+    {"past the primary's top edge, with the screen above beyond it, a column stays",
      "V",
      {300, -3},
-     {300, 0},
-     "H"},
-    {"past the primary's left edge with the mouse still on it docks there",
+     {300, -3},
+     "V"},
+    {"past the primary's left edge, with the left screen beyond it, a row stays",
      "H",
      {-3, 300},
-     {0, 300},
-     "V"},
+     {-3, 300},
+     "H"},
 };
 
 class ScreensDropTest : public LauncherTest, public ::testing::WithParamInterface<DropCase>
@@ -86,8 +86,8 @@ TEST_F(LauncherTest, ScreensAreQtsPrimaryFirst)
 }
 
 // A bar dropped on another screen stays there; a drop beyond the top or left edge of the screen
-// the mouse let go on docks there.
-TEST_P(ScreensDropTest, DropsDockAtTheEdgesOfTheScreenUnderTheMouse)
+// the mouse let go on docks there when that edge is an outer edge of the desktop.
+TEST_P(ScreensDropTest, DropsDockAtTheOuterEdgesOfTheScreenUnderTheMouse)
 {
     const DropCase &c = GetParam();
     writeWinIni("[Quixbar]\nAxis=" + c.axis + "\nCol=100\nRow=100\n");

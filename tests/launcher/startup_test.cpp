@@ -127,20 +127,40 @@ struct PlaceCase
 };
 
 const QList<QRect> sideBySide {{0, 0, 1280, 800}, {1280, 0, 1024, 600}};
+const QList<QRect> stacked {{0, 0, 1280, 800}, {0, 800, 1280, 1024}};
+const QList<QRect> lowerScreenOnRight {{0, 0, 1280, 800}, {1280, 200, 1024, 600}};
 
+// The bar here is a row of Help, About and Exit: 117 x 22.
 std::vector<PlaceCase> placeCases()
 {
     return {
         {"on the screen", {{0, 0, 1920, 1080}}, {300, 120}, {300, 120}},
-        {"beyond every screen", {{0, 0, 1920, 1080}}, {5000, 120}, {25, 0}},
+        {"beyond every screen: only the column moves",
+         {{0, 0, 1920, 1080}},
+         {5000, 120},
+         {1803, 120}},
+        {"right of the screen, the row in reach, keeps its row",
+         {{0, 0, 1920, 1080}},
+         {2500, 300},
+         {1803, 300}},
         {"partly off, after a corner drop", {{0, 0, 1920, 1080}}, {-100, -10}, {-100, -10}},
-        {"wholly above the screen", {{0, 0, 1920, 1080}}, {300, -30}, {25, 0}},
-        {"in the dead area below the smaller screen", sideBySide, {1400, 700}, {25, 0}},
+        {"partly off below the screen", {{0, 0, 1920, 1080}}, {300, 1070}, {300, 1070}},
+        {"wholly above the screen: only the row moves", {{0, 0, 1920, 1080}}, {300, -30}, {300, 0}},
+        {"beyond the top-left corner: both move", {{0, 0, 1920, 1080}}, {-500, -500}, {0, 0}},
+        {"in the dead area below the smaller screen, nearer it",
+         sideBySide,
+         {1400, 700},
+         {1400, 578}},
         {"on the second screen", sideBySide, {1400, 500}, {1400, 500}},
-        {"off screen, primary right of the other",
+        {"right of the lower of two stacked screens", stacked, {2000, 1000}, {1163, 1000}},
+        {"in the dead area above a lower screen on the right",
+         lowerScreenOnRight,
+         {1500, 50},
+         {1500, 200}},
+        {"off screen, primary right of the other: the nearer screen",
          {{1024, 0, 1280, 800}, {0, 0, 1024, 768}},
          {-900, 900},
-         {1049, 0}},
+         {0, 746}},
     };
 }
 
@@ -151,8 +171,8 @@ class LauncherPlaceTest : public LauncherTest, public ::testing::WithParamInterf
 } // namespace
 
 // A stored place where the bar would meet no screen is unreachable (the bar is frameless and
-// has no keyboard access): it moves to the default place on the primary screen. A bar that
-// touches a screen stays exactly where it was stored.
+// has no keyboard access): it moves the least that puts it wholly on the nearest screen. A bar
+// that touches a screen stays exactly where it was stored.
 TEST_P(LauncherPlaceTest, StoredPlaceOffEveryScreen)
 {
     const PlaceCase &c = GetParam();

@@ -33,6 +33,7 @@ const QStringList &launcherKeys()
         "Caption.AboutOKButton",
         "Hint.AboutWarningLabel",
         "Caption.AboutWarningLabel",
+        "Caption.Starting",
     };
     return keys;
 }

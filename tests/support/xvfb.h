@@ -72,7 +72,7 @@ class Xvfb
 public:
     explicit Xvfb(QSize screen = QSize(1024, 768), int depth = 24);
     // Instead of Xvfb, Xorg with the dummy driver and the given configuration file, for screens
-    // side by side (Xinerama), which Xvfb cannot make. Needs root; screenSize() is the size of
+    // side by side, which Xvfb cannot make. Needs root; screenSize() is the size of
     // the whole desktop.
     Xvfb(const QString &xorgConfig, QSize desktop);
     ~Xvfb();

@@ -1,0 +1,69 @@
+// Listens on the root window for the desktop's startup notification messages, as a desktop
+// does, and prints each whole message on a line of its own as it arrives. It prints "ready" once
+// it listens, and runs until it is ended.
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct FreeDeleter
+{
+    void operator()(void *p) const { std::free(p); }
+};
+template<class T> using Reply = std::unique_ptr<T, FreeDeleter>;
+
+xcb_atom_t atom(xcb_connection_t *connection, const char *name)
+{
+    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+} // namespace
+
+int main()
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection))
+        return 3;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_atom_t begin = atom(connection, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = atom(connection, "_NET_STARTUP_INFO");
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection, screen->root, XCB_CW_EVENT_MASK, &mask);
+    // A round trip: the server has taken the mask before "ready" goes out.
+    Reply<xcb_get_input_focus_reply_t>(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    // Messages in progress, by the window that sends them.
+    std::map<xcb_window_t, std::string> partial;
+    while (const Reply<xcb_generic_event_t> event {xcb_wait_for_event(connection)}) {
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            continue;
+        const auto *message = reinterpret_cast<const xcb_client_message_event_t *>(event.get());
+        if (message->format != 8 || (message->type != begin && message->type != more))
+            continue;
+        if (message->type == begin)
+            partial[message->window].clear();
+        else if (!partial.count(message->window))
+            continue;
+        std::string &text = partial[message->window];
+        const char *bytes = reinterpret_cast<const char *>(message->data.data8);
+        const size_t length = strnlen(bytes, 20);
+        text.append(bytes, length);
+        if (length < 20) {
+            std::printf("%s\n", text.c_str());
+            std::fflush(stdout);
+            partial.erase(message->window);
+        }
+    }
+    xcb_disconnect(connection);
+    return 0;
+}
