@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace launcher;
 
 namespace {
@@ -23,6 +25,7 @@ struct FitRow
 {
     const char *name;
     const char *language;
+    friend void PrintTo(const FitRow &row, std::ostream *out) { *out << row.name; }
 };
 
 const FitRow FitRows[] = {{"English", "eng"}, {"German", "deu"}, {"French", "fra"}};
