@@ -72,7 +72,9 @@ QString SizeKey(int N)
 TDvConfForm::TDvConfForm()
 {
     // The controls take the dialog's font as they are made: set afterwards, every text field
-    // would first be laid out in the default font and then again.
+    // would first be laid out in the default font and then again. They measure their texts as
+    // they are made, so the font is made with the installed face of the design's fonts.
+    platform::designFamily();
     setFont(platform::arialFont(13));
     setupUi(this);
     setBorderStyle(platform::BorderStyle::Dialog);
@@ -100,7 +102,7 @@ void TDvConfForm::SetLook()
 {
     platform::setWorkSpaceColour(this);
     SetToolIcon(this);
-    for (QGroupBox *Box : {DpiBox, static_cast<QGroupBox *>(SizeGroup), SourceListBox}) {
+    for (QGroupBox *Box : {DpiBox, static_cast<platform::GroupBox *>(SizeGroup), SourceListBox}) {
         platform::setButtonFaceColour(Box);
         platform::setBlackText(Box);
     }

@@ -25,7 +25,11 @@ TFatalErrorForm::TFatalErrorForm()
     setBorderStyle(platform::BorderStyle::Dialog);
     platform::setCaption(this, QStringLiteral("Halvane Environment Error"));
     setClientSize(265, 161);
-    setFont(platform::arialFont(platform::Pt8));
+    setFont(platform::sansSerifFont(platform::Pt8));
+    // Each label ends where the control beside it begins; a wider font than the design's is
+    // narrowed to fit rather than run under it.
+    FatalErrLabel->setRightLimit(FatalErrNo->x());
+    TerminateLabel->setRightLimit(OKButton->x());
     SetToolIcon(this);
     Image1->setPixmap(platform::loadPicture(QStringLiteral(":/config/vendor.png"), QSize(126, 51)));
     // OK comes first in the tab order, so it holds the focus when the dialog opens.

@@ -35,6 +35,8 @@ TWelcomeForm::TWelcomeForm()
     UserNameLabel->setFont(platform::arialFont(platform::Pt8));
     for (QWidget *Widget : {Label1, Label2, UserNameLabel})
         platform::setBlackText(Widget);
+    // A long name ends with "…" inside the panel's bevel, and shows whole as its hint.
+    UserNameLabel->setRightLimit(Panel1->width() - 4, platform::Label::Overflow::Elide);
     platform::bind(this, &platform::Form::shown, this, &TWelcomeForm::FormShow);
 }
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -50,7 +51,10 @@ HelpViewer::HelpViewer(QWidget *parent)
     connect(m_contents, &QAction::triggered, this, [this] { m_browser->setSource(m_start); });
     connect(close, &QAction::triggered, this, &QWidget::close);
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
-    resize(600, 520);
+    // Its size within the screen's free area, with room for a window manager's frame (not known
+    // before the window is up): at a large scale factor 600 by 520 is more than a small screen.
+    const QSize frame(16, 48);
+    resize(QSize(600, 520).boundedTo(screen()->availableGeometry().size() - frame));
     platform::setCaption(this, tr("Help"));
 }
 

@@ -3,6 +3,7 @@
 #include "platform/base/testreset.h"
 #include "platform/shell.h"
 #include "platform/widgets/accessible.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/form.h"
 
 #include <QCloseEvent>
@@ -250,6 +251,7 @@ void Application::showException(const QString &message)
     }
     QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Ok);
     box.setObjectName(QStringLiteral("ErrorReport"));
+    setErrorSign(&box);
     box.setTextFormat(Qt::PlainText);
     setCaption(&box, m_title);
     // Not hidden behind the window the error came from when that one stays on top.

@@ -4,6 +4,7 @@
 #include "platform/base/testreset.h"
 #include "platform/sane.h"
 #include "platform/settings/profile.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/form.h"
 
 #include <QDialog>
@@ -101,6 +102,7 @@ void reportProblem(QWidget *owner, const QString &text)
 {
     QMessageBox box(QMessageBox::Critical, DialogTitle, text, QMessageBox::Ok, owner);
     box.setObjectName(QStringLiteral("ScannerErrorBox"));
+    setErrorSign(&box);
     box.setTextFormat(Qt::PlainText);
     Application::instance()->showModal(&box);
 }

@@ -1,21 +1,31 @@
 #include "platform/widgets/form.h"
 
 #include "platform/widgets/accessible.h"
+#include "platform/widgets/controls.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QHelpEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
@@ -24,6 +34,9 @@ namespace platform {
 
 namespace {
 constexpr const char *HintProperty = "hint";
+// The widest a hint's line runs before it wraps, in device-independent pixels (about sixty
+// characters of the tooltip's font).
+constexpr int HintLineWidth = 400;
 
 // Asks the window manager to leave a window that is about to be mapped out of the task bar and
 // the pager. Qt adds the states it sets itself to this property when it maps the window.
@@ -51,6 +64,77 @@ void leaveTaskBar(QWidget *window)
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
                         static_cast<xcb_window_t>(window->winId()), state, XCB_ATOM_ATOM, 32, 2,
                         skip);
+}
+// The hint as its tooltip shows it: the hint's own lines, each wrapped at blanks where it would
+// run wider than HintLineWidth in the tooltip's font. Rich text that keeps every blank and
+// breaks only where told, so that no markup in the hint is taken as markup and Qt's own word
+// wrap, which squeezes a short hint into a narrow box, never starts.
+QString hintTip(const QString &hint)
+{
+    const QFontMetrics metrics(QToolTip::font());
+    QStringList lines;
+    for (const QString &paragraph : hint.split(QLatin1Char('\n'))) {
+        QString line;
+        for (const QString &word : paragraph.split(QLatin1Char(' '))) {
+            const QString longer = line.isNull() ? word : line + QLatin1Char(' ') + word;
+            if (!line.isEmpty() && !word.isEmpty()
+                && metrics.horizontalAdvance(longer) > HintLineWidth) {
+                lines.append(line);
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+        lines.append(line);
+    }
+    return QStringLiteral("<p style=\"white-space:pre; margin:0\">")
+        + lines.join(QLatin1Char('\n')).toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+// Shows the hints of the widgets it watches as their tooltips (see hintTip()).
+class HintTips : public QObject
+{
+public:
+    using QObject::QObject;
+
+    static HintTips *instance()
+    {
+        static QPointer<HintTips> tips;
+        if (!tips)
+            tips = new HintTips(QCoreApplication::instance());
+        return tips;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() != QEvent::ToolTip || !widget || widget->toolTip().isEmpty())
+            return false;
+        const QString text = hint(widget);
+        if (text.isEmpty())
+            return false;
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), hintTip(text), widget,
+                           QRect(), widget->toolTipDuration());
+        return true;
+    }
+};
+
+// Whether a window shows any text of its own in its controls (its title is the window manager's).
+bool showsText(const QWidget *window)
+{
+    const auto hasText = [](const QWidget *widget) {
+        if (const auto *label = qobject_cast<const QLabel *>(widget))
+            return !label->text().isEmpty();
+        if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+            return !button->text().isEmpty();
+        if (const auto *box = qobject_cast<const QGroupBox *>(widget))
+            return !box->title().isEmpty();
+        return qobject_cast<const QComboBox *>(widget) || qobject_cast<const QLineEdit *>(widget)
+            || qobject_cast<const QAbstractSpinBox *>(widget) || qobject_cast<const Memo *>(widget);
+    };
+    const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    return std::any_of(widgets.begin(), widgets.end(), hasText);
 }
 } // namespace
 
@@ -128,6 +212,16 @@ void Form::setModalResult(int result)
     m_modalResult = result;
     if (result != mrNone)
         close();
+}
+
+bool Form::event(QEvent *event)
+{
+    // A form polishes as it is about to show, before any of its texts is measured: the moment to
+    // give its controls the installed face of the design's fonts. A form without text (the bar,
+    // the splash) leaves the font database unloaded.
+    if (event->type() == QEvent::Polish && showsText(this))
+        applyDesignFonts(this);
+    return QWidget::event(event);
 }
 
 void Form::showEvent(QShowEvent *event)
@@ -211,16 +305,48 @@ void Label::setAutoSize(bool on)
     fitCaption();
 }
 
+void Label::setRightLimit(int right, Overflow overflow)
+{
+    m_rightLimit = right;
+    m_overflow = overflow;
+    fitCaption();
+}
+
 void Label::fitCaption()
 {
-    if (m_autoSize && m_everShown)
-        adjustSize();
+    if (!m_autoSize || !m_everShown)
+        return;
+    adjustSize();
+    if (m_rightLimit >= 0 && x() + width() > m_rightLimit)
+        resize(std::max(0, m_rightLimit - x()), height());
+    if (m_overflow == Overflow::Elide && m_rightLimit >= 0)
+        setHint(this, overflows() ? text() : QString());
+}
+
+bool Label::overflows() const
+{
+    const int m = margin();
+    return !wordWrap() && fontMetrics().horizontalAdvance(text()) > contentsRect().width() - 2 * m;
+}
+
+QFont Label::shownFont() const
+{
+    if (m_overflow != Overflow::Narrow || !overflows())
+        return font();
+    return narrowedToFit(font(), text(), contentsRect().width() - 2 * margin());
+}
+
+bool Label::isElided() const
+{
+    return m_overflow == Overflow::Elide && overflows();
 }
 
 bool Label::event(QEvent *event)
 {
     if (event->type() == QEvent::Show && !m_everShown) {
         m_everShown = true;
+        fitCaption();
+    } else if (event->type() == QEvent::Move && m_rightLimit >= 0) {
         fitCaption();
     }
     return QLabel::event(event);
@@ -245,12 +371,21 @@ void Label::paintEvent(QPaintEvent *event)
     drawFrame(&painter);
     QStyleOption option;
     option.initFrom(this);
-    int flags = int(QStyle::visualAlignment(layoutDirection(), alignment())) | Qt::TextShowMnemonic;
+    int flags = int(QStyle::visualAlignment(layoutDirection(), alignment()));
     if (wordWrap())
         flags |= Qt::TextWordWrap;
     const int m = margin();
-    style()->drawItemText(&painter, contentsRect().adjusted(m, m, -m, -m), flags, option.palette,
-                          isEnabled(), m_caption, foregroundRole());
+    const QRect area = contentsRect().adjusted(m, m, -m, -m);
+    if (isElided()) {
+        // Drawn without access-key markers: "&" in the shortened text is itself.
+        style()->drawItemText(&painter, area, flags, option.palette, isEnabled(),
+                              fontMetrics().elidedText(text(), Qt::ElideRight, area.width()),
+                              foregroundRole());
+        return;
+    }
+    painter.setFont(shownFont());
+    style()->drawItemText(&painter, area, flags | Qt::TextShowMnemonic, option.palette, isEnabled(),
+                          m_caption, foregroundRole());
 }
 
 Memo::Memo(QWidget *parent)
@@ -320,12 +455,15 @@ void Memo::resizeEvent(QResizeEvent *event)
 void setHint(QWidget *widget, const QString &hint)
 {
     widget->setProperty(HintProperty, hint);
-    // Rich text that says the plain text: a tooltip that merely looked like markup would
-    // otherwise be taken as markup. Pre-wrap keeps runs of blanks and line breaks as the hint's
-    // file has them, and still wraps a long hint at the tooltip's width.
+    // The tooltip property holds rich text that says the plain text (a tooltip that merely looked
+    // like markup would otherwise be taken as markup), with blanks and line breaks as the hint's
+    // file has them. The tip that comes up is laid out from the hint itself (HintTips).
     widget->setToolTip(hint.isEmpty() ? QString()
                                       : QStringLiteral("<p style=\"white-space:pre-wrap\">")
                                + hint.toHtmlEscaped() + QStringLiteral("</p>"));
+    // What the tooltip shows is laid out when it comes up, in the tooltip's font.
+    if (!hint.isEmpty())
+        widget->installEventFilter(HintTips::instance());
     // A screen reader says the hint itself, not the tooltip's markup; a button that shows only a
     // picture is known by its hint.
     widget->setAccessibleDescription(hint);

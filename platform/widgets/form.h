@@ -59,6 +59,7 @@ Q_SIGNALS:
     void shown();
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -100,6 +101,18 @@ public:
     void setAutoSize(bool on);
     bool autoSize() const { return m_autoSize; }
 
+    // What an auto-size label does with a caption that would run past the control beside it or
+    // its parent's edge: draw it in a narrower font, or cut it short with "…" and show it whole
+    // as the label's hint.
+    enum class Overflow { Narrow, Elide };
+    // Keeps the label left of right, a position in its parent, whatever its caption; -1 lets it
+    // grow freely.
+    void setRightLimit(int right, Overflow overflow = Overflow::Narrow);
+    // The font the caption is drawn in: the label's own, or narrower where it has to be.
+    QFont shownFont() const;
+    // Whether the caption is drawn cut short.
+    bool isElided() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -108,9 +121,13 @@ protected:
 private:
     void fitCaption();
 
+    bool overflows() const;
+
     QString m_caption;
     bool m_autoSize = false;
     bool m_everShown = false;
+    int m_rightLimit = -1;
+    Overflow m_overflow = Overflow::Narrow;
 };
 
 // A multi-line text with a vertical scroll bar, wrapped at its width, as a box of notes shows it.

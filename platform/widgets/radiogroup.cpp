@@ -17,7 +17,7 @@ constexpr int BottomMargin = 5;
 } // namespace
 
 RadioGroup::RadioGroup(QWidget *parent)
-    : QGroupBox(parent)
+    : GroupBox(parent)
 {
     m_group = new QButtonGroup(this);
     m_group->setExclusive(true);
@@ -87,13 +87,13 @@ QRadioButton *RadioGroup::button(int index) const
 
 void RadioGroup::resizeEvent(QResizeEvent *event)
 {
-    QGroupBox::resizeEvent(event);
+    GroupBox::resizeEvent(event);
     layoutItems();
 }
 
 void RadioGroup::changeEvent(QEvent *event)
 {
-    QGroupBox::changeEvent(event);
+    GroupBox::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         layoutItems();
 }

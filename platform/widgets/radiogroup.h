@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QGroupBox>
+#include "platform/widgets/controls.h"
+
 #include <QList>
 #include <QStringList>
 
@@ -15,7 +16,7 @@ namespace platform {
 // item is selected until the user or the program picks one; the user can pick an item but cannot
 // clear the selection, the program can (setItemIndex(-1)). (An exclusive QButtonGroup cannot go
 // back to no selection, and a group box of radio buttons is as many Tab stops as items.)
-class RadioGroup : public QGroupBox
+class RadioGroup : public GroupBox
 {
     Q_OBJECT
     Q_PROPERTY(QStringList items READ items WRITE setItems)

@@ -142,9 +142,9 @@ TEST_F(Package, ControlDataNamesVersionDependenciesAndConffiles)
     EXPECT_EQ(lineValue(fields.out, "Recommends:"), "libsane1");
     const QByteArray depends = lineValue(fields.out, "Depends:");
     // From the programs' libraries (dh_shlibdeps), and what the maintainer scripts and the
-    // windows need.
-    for (const char *package :
-         {"libqt6widgets6 ", "libqt6gui6 ", "libqt6core6 ", "libc6 ", "adduser", "qt6-qpa-plugins"})
+    // windows need, with a font of the design's metrics.
+    for (const char *package : {"libqt6widgets6 ", "libqt6gui6 ", "libqt6core6 ", "libc6 ",
+                                "adduser", "qt6-qpa-plugins", "fonts-liberation2"})
         EXPECT_TRUE(depends.contains(package)) << package << " not in " << depends.toStdString();
 
     TempFolder control;

@@ -1,10 +1,16 @@
-// Pictures loaded at a fixed logical size, sharp on high-resolution screens.
+// Pictures loaded at a fixed logical size, sharp on high-resolution screens; the design's fonts,
+// panels, group boxes and error sign.
 #include "platform/widgets/controls.h"
 #include "support/files.h"
 
 #include <QColor>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -65,5 +71,142 @@ TEST(LoadPicture, SharpPictureOnHighResolutionScreens)
         EXPECT_EQ(picture.deviceIndependentSize().toSize(), QSize(20, 16));
         EXPECT_EQ(picture.devicePixelRatio(), c.ratio);
         EXPECT_EQ(picture.toImage().pixelColor(1, 1), c.drawn);
+    }
+}
+
+// Every design font resolves to one installed face with Arial's metrics where one is installed,
+// and fonts made once it is known name that face alone, so that Qt never looks for a family
+// that is not there.
+TEST(DesignFonts, ResolveToAnInstalledMetricCompatibleFace)
+{
+    const QString family = platform::designFamily();
+    ASSERT_TRUE(QFontDatabase::hasFamily(family)) << family.toStdString();
+    const QStringList metricCompatible
+        = {"Arial", "Liberation Sans", "Arimo", "Nimbus Sans", "Nimbus Sans L"};
+    if (QFontDatabase::hasFamily(QStringLiteral("Liberation Sans"))) {
+        EXPECT_TRUE(metricCompatible.contains(family)) << family.toStdString();
+    }
+    for (const QFont &font : {platform::arialFont(platform::Pt8), platform::arialFont(13, true),
+                              platform::sansSerifFont(11)}) {
+        EXPECT_EQ(font.families(), QStringList {family});
+        EXPECT_EQ(QFontInfo(font).family(), family);
+    }
+}
+
+// A window's controls whose fonts were made before the face was known get it, with their size
+// and weight; a font of another family stays as it is.
+TEST(DesignFonts, WindowsGetTheInstalledFace)
+{
+    QWidget window;
+    QFont unresolved;
+    unresolved.setFamilies(
+        {"Arial", "Liberation Sans", "Arimo", "Nimbus Sans", "Nimbus Sans L", "DejaVu Sans"});
+    unresolved.setPixelSize(13);
+    unresolved.setBold(true);
+    window.setFont(unresolved);
+    auto *child = new QLabel(QStringLiteral("x"), &window);
+    auto *other = new QLabel(QStringLiteral("y"), &window);
+    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    other->setFont(mono);
+    platform::applyDesignFonts(&window);
+    EXPECT_EQ(window.font().families(), QStringList {platform::designFamily()});
+    EXPECT_EQ(window.font().pixelSize(), 13);
+    EXPECT_TRUE(window.font().bold());
+    EXPECT_EQ(child->font().families(), QStringList {platform::designFamily()});
+    EXPECT_EQ(other->font().families(), mono.families());
+}
+
+// A text too wide for its room is drawn narrower just enough to fit; one that fits keeps its
+// font.
+TEST(DesignFonts, NarrowedToFit)
+{
+    const QFont font = platform::arialFont(platform::Pt8);
+    const QString text = QStringLiteral("This Program will Terminate, press OK");
+    const int natural = QFontMetrics(font).horizontalAdvance(text);
+    EXPECT_EQ(platform::narrowedToFit(font, text, natural), font);
+    const QFont narrowed = platform::narrowedToFit(font, text, natural * 95 / 100);
+    EXPECT_LT(narrowed.stretch(), 100);
+    EXPECT_GE(narrowed.stretch(), 90);
+    EXPECT_LE(QFontMetrics(narrowed).horizontalAdvance(text), natural * 95 / 100);
+    EXPECT_EQ(narrowed.pixelSize(), font.pixelSize());
+}
+
+namespace {
+// A control drawn on a work-space coloured window, as the dialogs have them.
+QImage renderOnWorkSpace(QWidget *control, const QSize &size)
+{
+    QWidget window;
+    platform::setWorkSpaceColour(&window);
+    window.resize(size + QSize(20, 20));
+    control->setParent(&window);
+    control->setGeometry(QRect(QPoint(10, 10), size));
+    const QImage image = window.grab().toImage();
+    control->setParent(nullptr);
+    return image.copy(QRect(QPoint(10, 10), size * image.devicePixelRatio()));
+}
+} // namespace
+
+// A panel with a single border shows its border line on all four sides, and its lowered bevel
+// inside it in shadow and highlight colours that differ from the work space behind it.
+TEST(Panel, SingleBorderAroundALoweredBevel)
+{
+    platform::Panel panel;
+    panel.setBevelOuter(platform::Panel::Lowered);
+    panel.setSingleBorder(true);
+    const QImage image = renderOnWorkSpace(&panel, QSize(60, 40));
+    const QRgb frame = panel.palette().color(QPalette::WindowText).rgb();
+    const QRgb workSpace = panel.palette().color(QPalette::Dark).rgb();
+    const QRgb shadow = image.pixel(1, 20);
+    const QRgb highlight = image.pixel(58, 20);
+    for (const QPoint at : {QPoint(30, 0), QPoint(30, 39), QPoint(0, 20), QPoint(59, 20)})
+        EXPECT_EQ(image.pixel(at), frame) << at.x() << "," << at.y();
+    EXPECT_EQ(image.pixel(30, 1), shadow);
+    EXPECT_EQ(image.pixel(30, 38), highlight);
+    EXPECT_NE(shadow, workSpace);
+    EXPECT_NE(highlight, workSpace);
+    EXPECT_NE(shadow, highlight);
+    EXPECT_EQ(image.pixel(30, 20), workSpace);
+}
+
+// A group box's caption sits on the frame's top line, a few pixels in from the corner, and the
+// line runs on both sides of it.
+TEST(GroupBox, CaptionOnTheFrameLine)
+{
+    platform::GroupBox box;
+    platform::setButtonFaceColour(&box);
+    box.setTitle(QStringLiteral("Copy resolutions"));
+    box.setFont(platform::arialFont(13));
+    const QImage image = renderOnWorkSpace(&box, QSize(273, 121));
+    const int line = box.frameTop();
+    const QRect caption = box.captionRect();
+    const QRgb shadow = box.palette().color(QPalette::Shadow).rgb();
+    EXPECT_GT(line, 2);
+    EXPECT_LT(line, caption.bottom());
+    EXPECT_GE(caption.left(), 6);
+    EXPECT_LE(caption.left(), 10);
+    EXPECT_EQ(image.pixel(2, line), shadow);
+    EXPECT_EQ(image.pixel(caption.right() + 10, line), shadow);
+    EXPECT_EQ(image.pixel(0, 60), shadow);
+    EXPECT_EQ(image.pixel(271, 60), shadow);
+    EXPECT_EQ(image.pixel(136, 119), shadow);
+    // The caption's text is drawn across the line.
+    int dark = 0;
+    for (int y = caption.top(); y <= caption.bottom(); ++y)
+        for (int x = caption.left(); x <= caption.right(); ++x)
+            dark += QColor(image.pixel(x, y)).lightness() < 100;
+    EXPECT_GT(dark, 20);
+    // Nothing of the frame is drawn through the caption's text.
+    EXPECT_NE(image.pixel(caption.left() - 1, line), shadow);
+}
+
+// The error sign is drawn at the screen's pixel ratio, never scaled up.
+TEST(ErrorSign, SharpAtEveryRatio)
+{
+    for (const qreal ratio : {1.0, 2.0}) {
+        const QPixmap sign = platform::errorSign(32, ratio);
+        EXPECT_EQ(sign.size(), QSize(32, 32) * ratio);
+        EXPECT_EQ(sign.devicePixelRatio(), ratio);
+        EXPECT_EQ(sign.deviceIndependentSize().toSize(), QSize(32, 32));
+        EXPECT_FALSE(sign.toImage().pixelColor(sign.width() / 2, sign.height() / 4).alpha() == 0);
     }
 }

@@ -1,12 +1,16 @@
 // Forms and the literal texts of the platform layer: captions with access keys, hints and window
 // titles shown exactly as given, border styles, client size, centring and the show signal;
 // auto-size labels and memos.
+#include "platform/widgets/controls.h"
 #include "platform/widgets/form.h"
 #include "support/gui.h"
 #include "support/table.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -15,6 +19,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QToolTip>
 #include <QWindow>
 
 using namespace testsupport;
@@ -414,4 +419,99 @@ TEST_F(FormTest, MemoMakesItsEditorWhenFirstShown)
     EXPECT_FALSE(editor->isReadOnly());
     memo->resize(200, 50);
     EXPECT_EQ(editor->size(), QSize(200, 50));
+}
+
+namespace {
+// The tooltip that comes up for widget's hint, or nullptr.
+QLabel *askTip(QWidget *widget)
+{
+    QHelpEvent ask(QEvent::ToolTip, QPoint(2, 2), widget->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(widget, &ask);
+    if (!QToolTip::isVisible())
+        return nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->inherits("QTipLabel") && window->isVisible())
+            return qobject_cast<QLabel *>(window);
+    return nullptr;
+}
+} // namespace
+
+// A short hint shows on one line in a tip as wide as its text; a long one wraps at blanks to
+// lines no wider than about sixty characters; either shows its text literally, with no empty
+// line.
+TEST_F(FormTest, HintTipsReadWell)
+{
+    const struct
+    {
+        const char *hint;
+        int lines;
+    } cases[] = {
+        {"Halvane Dovrane Configuration", 1},
+        {"<b>About</b> & Quixbar", 1},
+        {"Faites glisser pour déplacer la Quixbar ; déposez-la au-delà du bord supérieur ou "
+         "gauche pour l'y ancrer",
+         2},
+    };
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    for (const auto &c : cases) {
+        const QString hint = QString::fromUtf8(c.hint);
+        SCOPED_TRACE(c.hint);
+        platform::setHint(&window, hint);
+        QToolTip::hideText();
+        QLabel *tip = askTip(&window);
+        ASSERT_NE(tip, nullptr);
+        QTextDocument shown;
+        shown.setHtml(QToolTip::text());
+        QString plain = shown.toPlainText();
+        // Where a long hint wraps, a line break stands for the blank.
+        plain.replace(QChar::LineSeparator, QLatin1Char(' '))
+            .replace(QLatin1Char('\n'), QLatin1Char(' '));
+        EXPECT_EQ(plain, hint);
+        const QFontMetrics metrics(tip->font());
+        const int textHeight = tip->height() - tip->contentsMargins().top()
+            - tip->contentsMargins().bottom() - 2 * tip->margin();
+        EXPECT_GE(textHeight, c.lines * metrics.height() - 1);
+        EXPECT_LT(textHeight, (c.lines + 1) * metrics.height() - 2) << "an empty line";
+        EXPECT_LE(tip->width(), 440);
+        if (c.lines == 1) {
+            EXPECT_GE(tip->width(), metrics.horizontalAdvance(hint));
+        }
+    }
+    QToolTip::hideText();
+}
+
+// A label's caption that would run under the control beside it is drawn narrower; a name that
+// would run past the window's edge ends with "…" and shows whole as the label's hint.
+TEST_F(FormTest, LabelKeepsLeftOfItsLimit)
+{
+    QWidget window;
+    window.resize(300, 60);
+    auto *narrowed
+        = new platform::Label(QStringLiteral("This Program will Terminate, press OK"), &window);
+    narrowed->setFont(platform::arialFont(platform::Pt8));
+    narrowed->move(16, 10);
+    narrowed->setAutoSize(true);
+    const int natural = QFontMetrics(narrowed->font()).horizontalAdvance(narrowed->text());
+    narrowed->setRightLimit(16 + natural - 6);
+    auto *elided
+        = new platform::Label(QStringLiteral("Wilhelmina Oberhausen-Wolkenstein de Vri"), &window);
+    elided->setFont(platform::arialFont(platform::Pt8));
+    elided->move(200, 30);
+    elided->setAutoSize(true);
+    elided->setRightLimit(296, platform::Label::Overflow::Elide);
+    window.show();
+    EXPECT_EQ(narrowed->geometry().right() + 1, 16 + natural - 6);
+    EXPECT_LT(narrowed->shownFont().stretch(), 100);
+    EXPECT_LE(QFontMetrics(narrowed->shownFont()).horizontalAdvance(narrowed->text()),
+              narrowed->width());
+    EXPECT_FALSE(narrowed->isElided());
+    EXPECT_EQ(elided->geometry().right() + 1, 296);
+    EXPECT_TRUE(elided->isElided());
+    EXPECT_EQ(platform::hint(elided), elided->text());
+    // Room enough again: the whole name, no hint.
+    elided->move(20, 30);
+    EXPECT_FALSE(elided->isElided());
+    EXPECT_TRUE(platform::hint(elided).isEmpty());
 }
