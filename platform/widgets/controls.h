@@ -2,13 +2,12 @@
 
 #include <QFont>
 #include <QFrame>
+#include <QIcon>
+#include <QPixmap>
 #include <QRect>
 #include <QSize>
 #include <QString>
-
-class QLabel;
-class QPixmap;
-class QWidget;
+#include <QWidget>
 
 // What the forms that place every control at a fixed position share beyond their form files: the
 // fonts and colours they were drawn with, and their pictures. Each control built here gets its
@@ -36,9 +35,33 @@ void setBlackText(QWidget *widget);
 QFrame *createPanel(QWidget *parent, const QString &name, const QRect &geometry,
                     QFrame::Shape shape = QFrame::Box, QFrame::Shadow shadow = QFrame::Plain);
 // A picture file drawn at its natural size (device-independent pixels) from the top-left corner
-// of the control.
-QLabel *createPicture(QWidget *parent, const QString &name, const QRect &geometry,
-                      const QString &file, const QSize &naturalSize);
+// of the control. The file is decoded when the picture is first painted or asked for, not when
+// the control is made: a form made at start-up but shown after another window (the splash behind
+// the bar) pays for its pictures only once that window is up.
+class Picture : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Picture(QWidget *parent = nullptr);
+
+    // The file and the size it shows at; nothing is read yet.
+    void setPicture(const QString &file, const QSize &naturalSize);
+    // The picture, decoded now if it was not yet; null when the file cannot be read.
+    QPixmap pixmap() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_file;
+    QSize m_naturalSize;
+    mutable QPixmap m_pixmap;
+    mutable bool m_decoded = false;
+};
+
+// A Picture named name at geometry showing file.
+Picture *createPicture(QWidget *parent, const QString &name, const QRect &geometry,
+                       const QString &file, const QSize &naturalSize);
 
 // Loads a picture that must show at logicalSize (in device-independent pixels) whatever the
 // file holds. (QIcon picks an "@2x" file only for the ratio the application had when the icon was
@@ -48,5 +71,9 @@ QLabel *createPicture(QWidget *parent, const QString &name, const QRect &geometr
 // for; the first form takes the application's (the highest of its screens).
 QPixmap loadPicture(const QString &path, const QSize &logicalSize);
 QPixmap loadPicture(const QString &path, const QSize &logicalSize, qreal screenRatio);
+
+// A window icon from a picture file, as QIcon(path) makes it (the "@2x" companion added on a
+// high-resolution screen), read the way loadPicture() reads.
+QIcon loadIcon(const QString &path);
 
 } // namespace platform
