@@ -48,6 +48,8 @@ public:
     void setPicture(const QString &file, const QSize &naturalSize);
     // The picture, decoded now if it was not yet; null when the file cannot be read.
     QPixmap pixmap() const;
+    // Whether the file has been read yet.
+    bool isDecoded() const { return m_decoded; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
