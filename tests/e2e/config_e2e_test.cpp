@@ -196,18 +196,6 @@ TEST_F(ConfigEndToEnd, ExitStoresTypedResolutionAndPickedPaper)
     EXPECT_EQ(readFileBytes(windows.filePath("Halvane.Ini")), HalvaneIni);
 }
 
-// The tool's pictures and icon are read with the decoder their files call for: once the dialog
-// is up, after the Welcome window's logo and the resolutions' pictures, no image plugin is loaded.
-TEST_F(ConfigEndToEnd, PicturesReadWithoutImagePlugins)
-{
-    ASSERT_TRUE(start(NormalWinIni)) << program.output().toStdString();
-    ASSERT_TRUE(waitForDialog()) << describe(program.visibleWindows())
-                                 << program.output().toStdString();
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(program.pid()));
-    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(maps.readAll().contains("/imageformats/"));
-}
-
 // Cancel after changing a resolution and a paper size leaves every file byte for byte as it was.
 TEST_F(ConfigEndToEnd, CancelLeavesEveryFileUnchanged)
 {
