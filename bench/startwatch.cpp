@@ -1,5 +1,5 @@
 // startwatch [--title T] [--size WxH] [--gone T] [--settle-ms N] [--timeout-ms N]
-//            -- PROGRAM [ARGUMENT...]
+//            [--count-windows] -- PROGRAM [ARGUMENT...]
 //
 // Starts PROGRAM on the X display of $DISPLAY and waits until a top-level window that matches is
 // mapped (of that title and of that size, each when given) while no window titled as --gone is
@@ -10,7 +10,9 @@
 // The peak memory is read once the program has had N milliseconds (default 500) to settle; then
 // the program and its process group are ended. A title matches a window name that equals it or
 // starts with it followed by a space. Exits 1 when the state is not reached within the timeout
-// (default 30 seconds).
+// (default 30 seconds). With --count-windows the line ends with windows=<N>: how many top-level
+// windows were mapped until then, the one waited for included (with no window manager, the number
+// of the program's own map requests so far).
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -107,6 +109,7 @@ int main(int argc, char **argv)
 {
     std::string title, gone;
     int width = 0, height = 0, settleMs = 500, timeoutMs = 30000, first = 1;
+    bool countWindows = false;
     for (; first < argc; ++first) {
         const bool hasValue = first + 1 < argc;
         if (!std::strcmp(argv[first], "--title") && hasValue)
@@ -119,6 +122,8 @@ int main(int argc, char **argv)
             settleMs = std::atoi(argv[++first]);
         else if (!std::strcmp(argv[first], "--timeout-ms") && hasValue)
             timeoutMs = std::atoi(argv[++first]);
+        else if (!std::strcmp(argv[first], "--count-windows"))
+            countWindows = true;
         else if (!std::strcmp(argv[first], "--")) {
             ++first;
             break;
@@ -126,7 +131,7 @@ int main(int argc, char **argv)
     }
     if (first >= argc) {
         std::fputs("usage: startwatch [--title T] [--size WxH] [--gone T] [--settle-ms N] "
-                   "[--timeout-ms N] -- PROGRAM [ARG...]\n",
+                   "[--timeout-ms N] [--count-windows] -- PROGRAM [ARG...]\n",
                    stderr);
         return 2;
     }
@@ -163,6 +168,7 @@ int main(int argc, char **argv)
 
     std::set<xcb_window_t> goneMapped;
     bool mapped = false;
+    int windowsMapped = 0;
     double reachedMs = -1;
     const Clock::time_point deadline = start + std::chrono::milliseconds(timeoutMs);
     pollfd fd {xcb_get_file_descriptor(c), POLLIN, 0};
@@ -173,6 +179,7 @@ int main(int argc, char **argv)
             if (type == XCB_MAP_NOTIFY) {
                 const xcb_window_t window
                     = reinterpret_cast<xcb_map_notify_event_t *>(event)->window;
+                ++windowsMapped;
                 if (!gone.empty() && holds(c, window, [&](xcb_window_t w) {
                         return titleMatches(windowName(c, w), gone);
                     }))
@@ -208,6 +215,9 @@ int main(int argc, char **argv)
         std::fputs("startwatch: the window did not come up\n", stderr);
         return 1;
     }
-    std::printf("map_ms=%.1f hwm_kb=%ld\n", reachedMs, hwm);
+    if (countWindows)
+        std::printf("map_ms=%.1f hwm_kb=%ld windows=%d\n", reachedMs, hwm, windowsMapped);
+    else
+        std::printf("map_ms=%.1f hwm_kb=%ld\n", reachedMs, hwm);
     return 0;
 }

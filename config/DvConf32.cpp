@@ -5,8 +5,7 @@
 #include "Program.h"
 #include "platform/application.h"
 #include "platform/session.h"
-
-#include <QIcon>
+#include "platform/widgets/controls.h"
 
 #include <exception>
 
@@ -22,7 +21,7 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(DVCONF32_VERSION));
     QCoreApplication::setOrganizationName(QStringLiteral("Halvane Ltd"));
     config::InitConfigResources();
-    App.setWindowIcon(QIcon(QStringLiteral(":/config/icon.png")));
+    App.setWindowIcon(platform::loadIcon(QStringLiteral(":/config/icon.png")));
 
     int ExitCode = 0;
     try {

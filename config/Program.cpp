@@ -1,8 +1,8 @@
 #include "Program.h"
 
 #include "platform/application.h"
+#include "platform/widgets/controls.h"
 
-#include <QIcon>
 #include <QWidget>
 
 // The artwork is compiled into this library; a static library needs its resources registered.
@@ -24,7 +24,7 @@ void InitConfigResources()
 
 void SetToolIcon(QWidget *Form)
 {
-    Form->setWindowIcon(QIcon(QStringLiteral(":/config/icon.png")));
+    Form->setWindowIcon(platform::loadIcon(QStringLiteral(":/config/icon.png")));
 }
 
 } // namespace config

@@ -217,7 +217,7 @@ TQuixbarForm::TQuixbarForm()
     setPalette(Colours);
     setAutoFillBackground(true);
     setFont(platform::sansSerifFont(platform::Pt8));
-    setWindowIcon(QIcon(QStringLiteral(":/launcher/icon.png")));
+    setWindowIcon(platform::loadIcon(QStringLiteral(":/launcher/icon.png")));
     platform::setHint(this, QStringLiteral("Halvane Quixbar"));
     move(10, 11);
     setClientSize(DesignWidth, RowHeight);

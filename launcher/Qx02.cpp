@@ -14,7 +14,6 @@
 #include "shared/Language.h"
 
 #include <QFrame>
-#include <QLabel>
 #include <QPushButton>
 
 // The artwork is compiled into this library; a static library needs its resources registered.
@@ -179,7 +178,7 @@ void RunLauncher()
     // The bar is the program's one window in the task bar, so it carries the program's title.
     platform::setCaption(QuixbarForm, App->title());
     App->setHelpFile(QStringLiteral("Qx.Hlp"));
-    App->setWindowIcon(QIcon(QStringLiteral(":/launcher/icon.png")));
+    App->setWindowIcon(platform::loadIcon(QStringLiteral(":/launcher/icon.png")));
     App->run();
 }
 

@@ -1,16 +1,17 @@
 #pragma once
 
+#include "platform/widgets/controls.h"
 #include "platform/widgets/form.h"
 
 #include <QString>
 
 class QFrame;
-class QLabel;
 
 namespace launcher {
 
 // The splash picture shown beside the bar for the first seconds. It is the application's main
-// form, hidden but never closed, so it lives for the whole run.
+// form, hidden but never closed, so it lives for the whole run. Its pictures are decoded when the
+// splash is first painted, after the bar is on the screen.
 class TQBarForm : public platform::Form
 {
     Q_OBJECT
@@ -18,8 +19,8 @@ public:
     TQBarForm();
 
     QFrame *Panel1;
-    QLabel *Image1;
-    QLabel *Image2;
+    platform::Picture *Image1;
+    platform::Picture *Image2;
 
     void FormShow();
 };

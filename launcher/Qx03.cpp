@@ -44,11 +44,11 @@ TAboutBox::TAboutBox()
     platform::setWorkSpaceColour(this);
     platform::setBlackText(this);
     setFont(platform::arialFont(platform::Pt8, true));
-    setWindowIcon(QIcon(QStringLiteral(":/launcher/icon.png")));
+    setWindowIcon(platform::loadIcon(QStringLiteral(":/launcher/icon.png")));
     platform::setCaption(this, QStringLiteral("Quixbar - About"));
     platform::setHint(this, QStringLiteral("Select OK to return"));
     centerOnScreen();
-    Image1->setPixmap(platform::loadPicture(QStringLiteral(":/launcher/logo.png"), QSize(140, 81)));
+    Image1->setPicture(QStringLiteral(":/launcher/logo.png"), QSize(140, 81));
     AboutWarningLabel->setGeometry(AboutGroupBox->contentsRect().adjusted(6, 6, -6, -6));
     AuthorButton->installEventFilter(new NoHint(AuthorButton));
 

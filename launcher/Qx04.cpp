@@ -21,8 +21,7 @@ TCreditsForm::TCreditsForm()
     setFont(platform::sansSerifFont(platform::Pt8));
     platform::setCaption(this, QStringLiteral("Thanks to:"));
     centerOnScreen();
-    Image1->setPixmap(
-        platform::loadPicture(QStringLiteral(":/launcher/vendor.png"), QSize(126, 51)));
+    Image1->setPicture(QStringLiteral(":/launcher/vendor.png"), QSize(126, 51));
     ThanksMemo->setFont(platform::arialFont(platform::Pt8));
     platform::bind(OKButton, &QAbstractButton::clicked, this, &TCreditsForm::OKButtonClick);
 }

@@ -2,19 +2,53 @@
 // their labels and pictures, a radio group of five items, five lists of fifteen sizes, four
 // buttons), at the same size, built and filled in the plainest way. The start-up benchmark compares
 // DvConf32 with it.
+//
+// With --splash it first shows what DvConf32 must show while it starts: a small frameless window
+// with a picture and three lines of text, centred, painted once it is on the screen; the dialog's
+// showing closes it.
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
+#include <QStyle>
+#include <QWindow>
+
+#include <cstring>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    QWidget splash(nullptr, Qt::FramelessWindowHint);
+    if (argc > 1 && !std::strcmp(argv[1], "--splash")) {
+        splash.setWindowTitle("Bare Welcome");
+        splash.setFixedSize(325, 84);
+        QPixmap logo(92, 37);
+        logo.fill(QColor::fromHsv(200, 80, 200));
+        auto *image = new QLabel(&splash);
+        image->setPixmap(logo);
+        image->setGeometry(8, 8, 92, 37);
+        auto *product = new QLabel("Dovrane Configuration 3.4", &splash);
+        QFont bold = product->font();
+        bold.setBold(true);
+        product->setFont(bold);
+        product->setGeometry(112, 12, 205, 16);
+        (new QLabel("Licensed to:", &splash))->setGeometry(8, 64, 80, 16);
+        (new QLabel("Ada Byrne", &splash))->setGeometry(96, 64, 200, 16);
+        splash.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, splash.size(),
+                                               app.primaryScreen()->availableGeometry()));
+        splash.show();
+        while (!splash.windowHandle()->isExposed())
+            app.processEvents(QEventLoop::AllEvents, 20);
+        splash.repaint();
+    }
+
     QDialog dialog;
     dialog.setWindowTitle("Bare Configuration");
     dialog.setFixedSize(560, 313);
@@ -57,6 +91,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < 3; ++i)
         (new QPushButton(buttons[i], &dialog))->setGeometry(368, 162 + 44 * i, 121, 33);
     QObject::connect(&dialog, &QDialog::finished, &app, &QApplication::quit);
+    splash.close();
     dialog.show();
     return app.exec();
 }

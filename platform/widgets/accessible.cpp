@@ -1,5 +1,6 @@
 #include "platform/widgets/accessible.h"
 
+#include "platform/widgets/controls.h"
 #include "platform/widgets/form.h"
 #include "platform/widgets/spinedit.h"
 
@@ -46,6 +47,9 @@ QAccessibleInterface *suiteAccessible(const QString &className, QObject *object)
 {
     if (className == QLatin1String("platform::SpinEdit"))
         return new SpinEditAccessible(static_cast<SpinEdit *>(object));
+    // A picture is an image to a screen reader, as a label showing one is.
+    if (className == QLatin1String("platform::Picture"))
+        return new QAccessibleWidget(static_cast<Picture *>(object), QAccessible::Graphic);
     if (className == QLatin1String("platform::Form")) {
         auto *form = static_cast<Form *>(object);
         const bool titled = form->borderStyle() != BorderStyle::None;

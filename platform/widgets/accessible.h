@@ -7,7 +7,8 @@ class QWidget;
 // What screen readers learn of the suite's own controls, through Qt's accessibility interfaces.
 // Qt's own widgets need nothing of this; ours would otherwise be mere panes:
 // - a form is a dialog, or a window when it has no title bar (the bar, the splash);
-// - a spin field is a spin box with its value, minimum and maximum, named after its label.
+// - a spin field is a spin box with its value, minimum and maximum, named after its label;
+// - a picture is an image.
 namespace platform {
 
 // Makes Qt describe the suite's controls as above. Called once, by the application object.

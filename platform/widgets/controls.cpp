@@ -3,15 +3,19 @@
 #include "platform/widgets/form.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QStyle>
 
 #include <algorithm>
@@ -250,14 +254,42 @@ void GroupBox::paintEvent(QPaintEvent *)
                           colours, isEnabled(), title(), QPalette::WindowText);
 }
 
-QLabel *createPicture(QWidget *parent, const QString &name, const QRect &geometry,
-                      const QString &file, const QSize &naturalSize)
+Picture::Picture(QWidget *parent)
+    : QWidget(parent)
+{ }
+
+void Picture::setPicture(const QString &file, const QSize &naturalSize)
 {
-    auto *picture = new QLabel(parent);
+    m_file = file;
+    m_naturalSize = naturalSize;
+    m_pixmap = QPixmap();
+    m_decoded = false;
+    update();
+}
+
+QPixmap Picture::pixmap() const
+{
+    if (!m_decoded && !m_file.isEmpty()) {
+        m_pixmap = loadPicture(m_file, m_naturalSize);
+        m_decoded = true;
+    }
+    return m_pixmap;
+}
+
+void Picture::paintEvent(QPaintEvent * /*event*/)
+{
+    const QPixmap picture = pixmap();
+    if (!picture.isNull())
+        QPainter(this).drawPixmap(0, 0, picture);
+}
+
+Picture *createPicture(QWidget *parent, const QString &name, const QRect &geometry,
+                       const QString &file, const QSize &naturalSize)
+{
+    auto *picture = new Picture(parent);
     picture->setObjectName(name);
     picture->setGeometry(geometry);
-    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picture->setPixmap(loadPicture(file, naturalSize));
+    picture->setPicture(file, naturalSize);
     return picture;
 }
 
@@ -298,6 +330,39 @@ void setErrorSign(QMessageBox *box)
     sign->setPixmap(errorSign(size, box->devicePixelRatio()));
 }
 
+namespace {
+// Reads a picture file with the decoder its suffix names and no other. (Left to guess, Qt asks
+// every image plugin whether it reads the format first, which loads each of them with the
+// libraries they need, before the first window, for pictures that are all of one built-in format.)
+// Like QPixmap::load(), it keeps what it read in the pixmap cache, for the next form that shows
+// the same picture.
+bool readPicture(const QString &path, QPixmap *picture)
+{
+    const QFileInfo info(path);
+    const QString key = QStringLiteral("platform::picture:") + path + QLatin1Char(':')
+        + QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char(':')
+        + QString::number(info.size());
+    if (QPixmapCache::find(key, picture))
+        return true;
+    QImageReader reader(path, info.suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    QImage image;
+    if (!reader.read(&image))
+        return false;
+    *picture = QPixmap::fromImage(std::move(image));
+    QPixmapCache::insert(key, *picture);
+    return true;
+}
+
+// The file's "@2x" companion: "exit@2x.png" beside "exit.png".
+QString sharpCompanion(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("@2x.")
+        + info.suffix();
+}
+} // namespace
+
 QPixmap loadPicture(const QString &path, const QSize &logicalSize)
 {
     return loadPicture(path, logicalSize, qApp ? qApp->devicePixelRatio() : 1.0);
@@ -307,20 +372,27 @@ QPixmap loadPicture(const QString &path, const QSize &logicalSize, qreal screenR
 {
     QPixmap picture;
     qreal ratio = 1.0;
-    if (screenRatio > 1.0) {
-        const QFileInfo info(path);
-        const QString sharp = info.path() + QLatin1Char('/') + info.completeBaseName()
-            + QStringLiteral("@2x.") + info.suffix();
-        if (picture.load(sharp))
-            ratio = 2.0;
-    }
-    if (picture.isNull() && !picture.load(path))
+    if (screenRatio > 1.0 && readPicture(sharpCompanion(path), &picture))
+        ratio = 2.0;
+    if (picture.isNull() && !readPicture(path, &picture))
         return {};
     const QSize deviceSize = logicalSize * ratio;
     if (picture.size() != deviceSize)
         picture = picture.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     picture.setDevicePixelRatio(ratio);
     return picture;
+}
+
+QIcon loadIcon(const QString &path)
+{
+    // What QIcon makes of a file name, without asking every image plugin about it.
+    QIcon icon;
+    QPixmap picture;
+    if (readPicture(path, &picture))
+        icon.addPixmap(picture);
+    if (qApp && qApp->devicePixelRatio() > 1.0 && readPicture(sharpCompanion(path), &picture))
+        icon.addPixmap(picture);
+    return icon;
 }
 
 } // namespace platform

@@ -3,14 +3,14 @@
 #include <QFont>
 #include <QFrame>
 #include <QGroupBox>
+#include <QIcon>
+#include <QPixmap>
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QWidget>
 
-class QLabel;
 class QMessageBox;
-class QPixmap;
-class QWidget;
 
 // What the forms that place every control at a fixed position share beyond their form files: the
 // fonts and colours they were drawn with, and their pictures. Each control built here gets its
@@ -57,9 +57,35 @@ void setBlackText(QWidget *widget);
 QFrame *createPanel(QWidget *parent, const QString &name, const QRect &geometry,
                     QFrame::Shape shape = QFrame::Box, QFrame::Shadow shadow = QFrame::Plain);
 // A picture file drawn at its natural size (device-independent pixels) from the top-left corner
-// of the control.
-QLabel *createPicture(QWidget *parent, const QString &name, const QRect &geometry,
-                      const QString &file, const QSize &naturalSize);
+// of the control. The file is decoded when the picture is first painted or asked for, not when
+// the control is made: a form made at start-up but shown after another window (the splash behind
+// the bar) pays for its pictures only once that window is up.
+class Picture : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Picture(QWidget *parent = nullptr);
+
+    // The file and the size it shows at; nothing is read yet.
+    void setPicture(const QString &file, const QSize &naturalSize);
+    // The picture, decoded now if it was not yet; null when the file cannot be read.
+    QPixmap pixmap() const;
+    // Whether the file has been read yet.
+    bool isDecoded() const { return m_decoded; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_file;
+    QSize m_naturalSize;
+    mutable QPixmap m_pixmap;
+    mutable bool m_decoded = false;
+};
+
+// A Picture named name at geometry showing file.
+Picture *createPicture(QWidget *parent, const QString &name, const QRect &geometry,
+                       const QString &file, const QSize &naturalSize);
 
 // A panel as the forms were drawn: an optional single border, a one-pixel line in the window-frame
 // colour around the control, and inside it an outer and an inner bevel, each lowered or raised,
@@ -130,5 +156,8 @@ QPixmap errorSign(int logicalSize, qreal screenRatio);
 // Gives an error box the error sign drawn for its screen, in place of the style's, which is a
 // small bitmap scaled up on a high-resolution screen. The box keeps its Critical icon setting.
 void setErrorSign(QMessageBox *box);
+// A window icon from a picture file, as QIcon(path) makes it (the "@2x" companion added on a
+// high-resolution screen), read the way loadPicture() reads.
+QIcon loadIcon(const QString &path);
 
 } // namespace platform

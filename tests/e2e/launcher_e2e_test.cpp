@@ -6,6 +6,7 @@
 #include "support/printers.h"
 #include "support/xvfb.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -190,6 +191,37 @@ TEST_F(LauncherE2E, SplashGoesAndBarStays)
     const auto bar = waitForBar({262, 22}, QPoint(10, 10));
     ASSERT_TRUE(bar) << failureContext().toStdString();
     EXPECT_EQ(m_qx.visibleWindows().size(), 1);
+}
+
+// The splash shows its two pictures, read after the bar was up, and neither they nor the bar's
+// glyphs and icon had every image plugin loaded to read them.
+TEST_F(LauncherE2E, SplashPicturesShowWithoutImagePlugins)
+{
+    ASSERT_TRUE(testsupport::writeFileBytes(winIni(), winIniBytes("[Quixbar]\nRow=10\nCol=10\n")));
+    startBar();
+    ASSERT_TRUE(waitForBar({262, 22}, QPoint(10, 10))) << failureContext().toStdString();
+    const auto splash = m_qx.waitForWindow(isSplash);
+    ASSERT_TRUE(splash) << failureContext().toStdString();
+    // A picture is on the screen once its place on the splash is no longer all the panel's white.
+    const auto drawn = [&](const QImage &screen, QRect place) {
+        place.translate(splash->geometry.topLeft());
+        for (int y = place.top(); y <= place.bottom(); ++y)
+            for (int x = place.left(); x <= place.right(); ++x)
+                if (screen.pixelColor(x, y) != QColor(Qt::white))
+                    return true;
+        return false;
+    };
+    ASSERT_TRUE(testsupport::pollUntil(
+        [&] {
+            const auto screen = m_x.grabScreen();
+            return screen && drawn(*screen, QRect(14, 16, 224, 90))
+                && drawn(*screen, QRect(8, 104, 213, 180));
+        },
+        15s))
+        << failureContext().toStdString();
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(m_qx.pid()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(maps.readAll().contains("/imageformats/"));
 }
 
 // With no window manager the window mapped last is on top; still, a bar stored where the splash

@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -442,6 +443,34 @@ TEST_F(LauncherTest, BarWindowThenTheSplashs)
     EXPECT_EQ(order,
               QStringList({QStringLiteral("QuixbarForm"), QStringLiteral("QBarForm"),
                            QStringLiteral("queued")}));
+}
+
+// Nothing of the splash's pictures is read before the bar is up: they are decoded when the splash
+// is first painted, and then shown as the files hold them.
+TEST_F(LauncherTest, SplashPicturesReadAfterTheBarIsUp)
+{
+    startHidden();
+    EXPECT_FALSE(QBarForm->Image1->isDecoded());
+    EXPECT_FALSE(QBarForm->Image2->isDecoded());
+    QuixbarForm->winId();
+    bool decodedWhenBarShown = true;
+    QObject::connect(QuixbarForm->windowHandle(), &QWindow::visibleChanged, QuixbarForm,
+                     [&](bool visible) {
+                         if (visible)
+                             decodedWhenBarShown
+                                 = QBarForm->Image1->isDecoded() || QBarForm->Image2->isDecoded();
+                     });
+    QBarForm->show();
+    EXPECT_FALSE(decodedWhenBarShown);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [] { return QBarForm->Image1->isDecoded() && QBarForm->Image2->isDecoded(); }));
+    // The title picture on the splash's white, where it belongs.
+    const QPixmap title = QBarForm->Image2->pixmap();
+    QImage expected(title.size(), QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    QPainter(&expected).drawPixmap(0, 0, title);
+    const QImage splash = QBarForm->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(splash.copy(QRect(QPoint(14, 16), title.size())), expected);
 }
 
 // The program entry: the splash and the bar come up together, under the program's title, with

@@ -1,5 +1,5 @@
-// Pictures loaded at a fixed logical size, sharp on high-resolution screens; the design's fonts,
-// panels, group boxes and error sign.
+// Pictures loaded at a fixed logical size, sharp on high-resolution screens, drawn when first
+// needed; window icons from picture files; the design's fonts, panels, group boxes and error sign.
 #include "platform/widgets/controls.h"
 #include "support/files.h"
 
@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -209,4 +210,46 @@ TEST(ErrorSign, SharpAtEveryRatio)
         EXPECT_EQ(sign.deviceIndependentSize().toSize(), QSize(32, 32));
         EXPECT_FALSE(sign.toImage().pixelColor(sign.width() / 2, sign.height() / 4).alpha() == 0);
     }
+}
+
+// A picture control reads its file only when the picture is first needed, not when it is made, and
+// draws it at its natural size from its top-left corner.
+TEST(PictureControl, ReadWhenFirstNeeded)
+{
+    testsupport::TempFolder dir;
+    ASSERT_TRUE(dir.isValid());
+    platform::Picture picture;
+    picture.resize(30, 20);
+    picture.setPicture(dir.filePath("late.png"), {20, 16});
+    EXPECT_FALSE(picture.isDecoded());
+    // Written after the control was given its name: what shows is what the file holds by then.
+    QImage drawn(20, 16, QImage::Format_ARGB32);
+    drawn.fill(Qt::green);
+    ASSERT_TRUE(drawn.save(dir.filePath("late.png")));
+    const QImage shown = picture.grab().toImage();
+    EXPECT_TRUE(picture.isDecoded());
+    EXPECT_EQ(picture.pixmap().deviceIndependentSize().toSize(), QSize(20, 16));
+    EXPECT_EQ(shown.pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_EQ(shown.pixelColor(19, 15), QColor(Qt::green));
+    EXPECT_NE(shown.pixelColor(20, 15), QColor(Qt::green));
+    EXPECT_NE(shown.pixelColor(19, 16), QColor(Qt::green));
+
+    platform::Picture missing;
+    missing.setPicture(dir.filePath("missing.png"), {20, 16});
+    EXPECT_TRUE(missing.pixmap().isNull());
+}
+
+// A window icon from a file is what QIcon makes of the file's name: the picture at its own size.
+TEST(LoadIcon, IconOfAFile)
+{
+    testsupport::TempFolder dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage picture(32, 32, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(dir.filePath("icon.png")));
+    const QIcon icon = platform::loadIcon(dir.filePath("icon.png"));
+    const QIcon qtIcon(dir.filePath("icon.png"));
+    EXPECT_EQ(icon.availableSizes(), qtIcon.availableSizes());
+    EXPECT_EQ(icon.pixmap(32, 32).toImage().pixelColor(5, 5), QColor(Qt::blue));
+    EXPECT_TRUE(platform::loadIcon(dir.filePath("missing.png")).isNull());
 }
