@@ -354,16 +354,21 @@ void TQuixbarForm::QBarBtnMouseUp(Qt::MouseButton /*Button*/, Qt::KeyboardModifi
                                   int X, int Y)
 {
     Dragging = false;
+    DropBar(DragTarget, QBarBtn->mapToGlobal(QPoint(X, Y)));
+}
+
+void DropBar(QPoint Target, QPoint LetGo)
+{
     // The edges that dock are those of the screen the mouse let go on: on one screen, 0.
-    const QRect Screen = ScreenGeometryAt(QBarBtn->mapToGlobal(QPoint(X, Y)));
-    SetTop(QuixbarForm, DragTarget.y());
-    SetLeft(QuixbarForm, DragTarget.x());
+    const QRect Screen = ScreenGeometryAt(LetGo);
+    SetTop(QuixbarForm, Target.y());
+    SetLeft(QuixbarForm, Target.x());
     PositionForm->close();
     if (QuixbarForm->y() < Screen.top()) {
         if (BarAxis == QLatin1String("V")) {
             BarAxis = QStringLiteral("H");
             SetTop(QuixbarForm, Screen.top());
-            ArrangeButtons();
+            QuixbarForm->ArrangeButtons();
         } else {
             SetTop(QuixbarForm, Screen.top());
         }
@@ -371,7 +376,7 @@ void TQuixbarForm::QBarBtnMouseUp(Qt::MouseButton /*Button*/, Qt::KeyboardModifi
         if (BarAxis == QLatin1String("H")) {
             BarAxis = QStringLiteral("V");
             SetLeft(QuixbarForm, Screen.left());
-            ArrangeButtons();
+            QuixbarForm->ArrangeButtons();
         } else {
             SetLeft(QuixbarForm, Screen.left());
         }

@@ -1,5 +1,6 @@
 #include "Qx02.h"
 
+#include "BarKeys.h"
 #include "Qx01.h"
 #include "Qx03.h"
 #include "Qx04.h"
@@ -165,6 +166,7 @@ void LauncherStartup()
     KeepBarReachable();
     ReadIdentity();
     ApplyLanguageTexts();
+    InstallBarKeys();
 }
 
 void RunLauncher()
@@ -188,6 +190,7 @@ void ResetLauncherForTests()
     CreditsForm = nullptr;
     PositionForm = nullptr;
     ResetLauncherState();
+    ResetBarKeys();
 }
 
 } // namespace launcher

@@ -1,5 +1,6 @@
 #include "platform/application.h"
 
+#include "platform/activation.h"
 #include "platform/scanner.h"
 #include "platform/shell.h"
 #include "platform/widgets/accessible.h"
@@ -283,6 +284,7 @@ void Application::resetForTests()
     shellExecuteHook = nullptr;
     beepHook = nullptr;
     saneLibraryHook = nullptr;
+    activatePreviousHook = nullptr;
     m_cursor = ScreenCursor::Default;
     while (overrideCursor())
         restoreOverrideCursor();
