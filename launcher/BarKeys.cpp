@@ -306,9 +306,11 @@ void InstallBarKeys()
         Button->setFocusPolicy(Qt::TabFocus);
         Button->installEventFilter(Keys);
     }
-    // A right click on the handle, with no move between press and release.
+    // A right click on the handle, with no move between press and release, opens the menu.
     QObject::connect(QuixbarForm->QBarBtn, &platform::SpeedButton::mouseDown, Keys,
                      [](Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int Y) {
+                         // The mouse takes over a move begun from the keyboard.
+                         KeyMoving = false;
                          if (Button == Qt::RightButton) {
                              RightPressMoved = false;
                              RightPressAt = QPoint(X, Y);

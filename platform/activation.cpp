@@ -77,7 +77,7 @@ void notePrevious(xcb_connection_t *c)
         s_previous = window;
 }
 
-// Qt asks for the root window's property changes itself; this hears the active window's.
+// Hears the root window's active window change.
 class ActiveWindowFilter : public QAbstractNativeEventFilter
 {
 public:
@@ -164,9 +164,20 @@ void followActiveWindows()
     if (!c)
         return;
     s_activeAtom = atom(c, "_NET_ACTIVE_WINDOW");
+    // The root window's property changes, on top of whatever Qt listens for there.
+    const xcb_window_t root = rootWindow(c);
+    const XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr),
+        &std::free);
+    const uint32_t mask
+        = (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
     notePrevious(c);
     static ActiveWindowFilter filter;
-    qGuiApp->installNativeEventFilter(&filter);
+    static bool installed = false;
+    if (!installed)
+        qGuiApp->installNativeEventFilter(&filter);
+    installed = true;
 }
 
 void activatePrevious(QWidget *window)

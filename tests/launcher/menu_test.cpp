@@ -296,3 +296,20 @@ TEST_F(BarMenuTest, MoveEndsWhenTheBarIsLeft)
     EXPECT_FALSE(KeyMoving);
     EXPECT_EQ(QuixbarForm->pos(), QPoint(100, 100));
 }
+
+// A press of the mouse on the handle takes over a move begun from the keyboard: the keys are the
+// bar's again afterwards.
+TEST_F(BarMenuTest, MouseTakesOverAKeyboardMove)
+{
+    startActive("[Quixbar]\nRow=100\nCol=100\n" + productSections(true, false, false, false));
+    MoveItem->trigger();
+    key(Qt::Key_Down);
+    press({5, 5});
+    EXPECT_FALSE(KeyMoving);
+    release({5, 5});
+    EXPECT_FALSE(PositionForm->isVisible());
+    EXPECT_EQ(QuixbarForm->pos(), QPoint(100, 100));
+    QuixbarForm->QBarBtn->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), QuixbarForm->DVButton);
+}
