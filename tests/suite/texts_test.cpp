@@ -33,6 +33,9 @@ const QStringList &launcherKeys()
         "Caption.AboutOKButton",
         "Hint.AboutWarningLabel",
         "Caption.AboutWarningLabel",
+        "Caption.MoveItem",
+        "Caption.DockTopItem",
+        "Caption.DockLeftItem",
     };
     return keys;
 }
