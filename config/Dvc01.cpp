@@ -163,6 +163,26 @@ void TDvConfForm::SetTabOrder()
     Chain.append(CancelBitBtn);
     for (qsizetype I = 1; I < Chain.size(); ++I)
         setTabOrder(Chain.at(I - 1), Chain.at(I));
+    FFocusOrder = Chain;
+}
+
+bool TDvConfForm::focusNextPrevChild(bool next)
+{
+    // Qt's chain goes on from Cancel through every other control of the dialog, and Tab found
+    // the second resolution there before the first: the loop is closed here, over the stops alone.
+    QList<QWidget *> Stops;
+    for (QWidget *Control : std::as_const(FFocusOrder)) {
+        if ((Control->focusPolicy() & Qt::TabFocus) && Control->isVisibleTo(this)
+            && Control->isEnabled())
+            Stops.append(Control);
+    }
+    if (Stops.isEmpty())
+        return platform::Form::focusNextPrevChild(next);
+    const qsizetype Count = Stops.size();
+    const qsizetype At = Stops.indexOf(focusWidget());
+    const qsizetype To = At < 0 ? (next ? 0 : Count - 1) : (At + (next ? 1 : Count - 1)) % Count;
+    Stops.at(To)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 QComboBox *TDvConfForm::PaperList(int N) const

@@ -40,12 +40,19 @@ public:
     // Opens the scanner source selection, owned by this dialog.
     void Button1Click();
 
+protected:
+    // Tab and Shift+Tab go round the focus order as a loop: from Cancel back to the first
+    // resolution, and the other way.
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void SetLook();
     void SetTabOrder();
     void SetAccessibleNames();
 
     bool FShown = false;
+    // The focus order, the size group with all its items: only its selected one is a stop.
+    QList<QWidget *> FFocusOrder;
 };
 
 extern TDvConfForm *DvConfForm;

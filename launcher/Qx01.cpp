@@ -409,19 +409,24 @@ void TQuixbarForm::QBarBtnMouseUp(Qt::MouseButton /*Button*/, Qt::KeyboardModifi
                                   int X, int Y)
 {
     Dragging = false;
+    DropBar(DragTarget, QBarBtn->mapToGlobal(QPoint(X, Y)));
+}
+
+void DropBar(QPoint Target, QPoint LetGo)
+{
     // The edges that dock are those of the screen the mouse let go on (on one screen, 0), and
     // only where they are edges of the whole desktop: a bar carried from one screen to the next
     // is moved, never docked.
     const QList<QRect> Screens = ScreenLayout();
-    const QRect Screen = ScreenGeometryAt(QBarBtn->mapToGlobal(QPoint(X, Y)));
-    SetTop(QuixbarForm, DragTarget.y());
-    SetLeft(QuixbarForm, DragTarget.x());
+    const QRect Screen = ScreenGeometryAt(LetGo);
+    SetTop(QuixbarForm, Target.y());
+    SetLeft(QuixbarForm, Target.x());
     PositionForm->close();
     if (QuixbarForm->y() < Screen.top() && TopEdgeIsOuter(Screen, Screens)) {
         if (BarAxis == QLatin1String("V")) {
             BarAxis = QStringLiteral("H");
             SetTop(QuixbarForm, Screen.top());
-            ArrangeButtons();
+            QuixbarForm->ArrangeButtons();
         } else {
             SetTop(QuixbarForm, Screen.top());
         }
@@ -429,7 +434,7 @@ void TQuixbarForm::QBarBtnMouseUp(Qt::MouseButton /*Button*/, Qt::KeyboardModifi
         if (BarAxis == QLatin1String("H")) {
             BarAxis = QStringLiteral("V");
             SetLeft(QuixbarForm, Screen.left());
-            ArrangeButtons();
+            QuixbarForm->ArrangeButtons();
         } else {
             SetLeft(QuixbarForm, Screen.left());
         }

@@ -60,6 +60,11 @@ extern std::function<QList<QRect>()> ScreenLayoutHook;
 // edge docks the bar there when that edge is an outer edge of the desktop (see Screens.h).
 QRect ScreenGeometryAt(QPoint Point);
 
+// Puts the bar where a drag lets it go: its top-left corner at Target, the mouse letting go at
+// LetGo on the desktop. The ghost goes, and beyond the top or left edge of the screen the mouse
+// lets go on, the bar docks there. Every way of moving the bar ends here.
+void DropBar(QPoint Target, QPoint LetGo);
+
 // Puts the launcher state and its test seam back as a fresh process has them.
 void ResetLauncherState();
 

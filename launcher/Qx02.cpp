@@ -1,5 +1,6 @@
 #include "Qx02.h"
 
+#include "BarKeys.h"
 #include "Qx01.h"
 #include "Qx03.h"
 #include "Qx04.h"
@@ -168,6 +169,7 @@ void LauncherStartup()
     KeepSpaceFree(QuixbarForm);
     ReadIdentity();
     ApplyLanguageTexts();
+    InstallBarKeys();
 }
 
 void RunLauncher()
@@ -191,6 +193,7 @@ void ResetLauncherForTests()
     CreditsForm = nullptr;
     PositionForm = nullptr;
     ResetLauncherState();
+    ResetBarKeys();
 }
 
 } // namespace launcher

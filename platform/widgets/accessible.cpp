@@ -4,9 +4,12 @@
 #include "platform/widgets/form.h"
 #include "platform/widgets/spinedit.h"
 
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QWindow>
 
 namespace platform {
 namespace {
@@ -43,8 +46,48 @@ private:
     SpinEdit *spin() const { return static_cast<SpinEdit *>(widget()); }
 };
 
+constexpr const char *HiddenProperty = "hiddenFromScreenReaders";
+
+// The program as Qt describes it, less the windows left out for screen readers.
+class ApplicationAccessible : public QAccessibleApplication
+{
+public:
+    int childCount() const override { return int(windows().size()); }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child ? int(windows().indexOf(child->object())) : -1;
+    }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const QObjectList list = windows();
+        if (index < 0 || index >= list.size())
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(list.at(index));
+    }
+
+private:
+    // Qt's own list: the top-level windows but pop-ups, each by its root object.
+    static QObjectList windows()
+    {
+        QObjectList list;
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (window->type() == Qt::Popup || window->type() == Qt::Desktop)
+                continue;
+            QAccessibleInterface *root = window->accessibleRoot();
+            QObject *object = root ? root->object() : nullptr;
+            if (object && !object->property(HiddenProperty).toBool())
+                list.append(object);
+        }
+        return list;
+    }
+};
+
 QAccessibleInterface *suiteAccessible(const QString &className, QObject *object)
 {
+    if (className == QLatin1String("platform::Application"))
+        return new ApplicationAccessible;
     if (className == QLatin1String("platform::SpinEdit"))
         return new SpinEditAccessible(static_cast<SpinEdit *>(object));
     // A picture is an image to a screen reader, as a label showing one is.
@@ -74,6 +117,11 @@ void setAccessibleLabel(QWidget *control, const QString &caption)
         spin->upButton()->setAccessibleName(QStringLiteral("More"));
         spin->downButton()->setAccessibleName(QStringLiteral("Less"));
     }
+}
+
+void hideFromScreenReaders(QWidget *window)
+{
+    window->setProperty(HiddenProperty, true);
 }
 
 } // namespace platform

@@ -3,6 +3,9 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMouseEvent>
+#include <QPen>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 
 namespace platform {
 
@@ -66,6 +69,29 @@ QPixmap SpeedButton::currentImage() const
                          isEnabled() ? QIcon::Normal : QIcon::Disabled);
 }
 
+bool SpeedButton::showsFocusFrame() const
+{
+    return hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+void SpeedButton::paintEvent(QPaintEvent * /*event*/)
+{
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    // The style's own focus marker is a faint dotted line inside a 29 x 21 button, over its
+    // picture; the frame below goes round the button's edge instead, where it is plain to see.
+    option.state &= ~QStyle::State_HasFocus;
+    painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    if (!showsFocusFrame())
+        return;
+    QPen frame(palette().color(QPalette::Highlight), 2);
+    frame.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(frame);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+}
+
 void SpeedButton::loseCapture()
 {
     m_held = Qt::NoButton;
@@ -77,6 +103,12 @@ void SpeedButton::loseCapture()
 
 void SpeedButton::mousePressEvent(QMouseEvent *event)
 {
+    // The mouse is working the window now: the keyboard's focus frame goes, wherever it is.
+    if (window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        window()->setAttribute(Qt::WA_KeyboardFocusChange, false);
+        if (QWidget *focused = window()->focusWidget())
+            focused->update();
+    }
     // Only the left button presses the button down and can click it; every button is reported.
     if (event->button() == Qt::LeftButton)
         QToolButton::mousePressEvent(event);

@@ -23,6 +23,10 @@ namespace platform {
 // the release arrives, or captureLost() when the button learns that it never will, which is when
 // a move arrives with no mouse button held or when the program stops being the active one. A
 // release that comes after captureLost() is not reported.
+//
+// A button takes no focus unless its owner gives it a focus policy. One that has the focus shows
+// a focus frame only while its window is worked from the keyboard (Qt::WA_KeyboardFocusChange on
+// the window); a mouse press on the button ends that, so a click never leaves a frame behind.
 class SpeedButton : public QToolButton
 {
     Q_OBJECT
@@ -36,6 +40,8 @@ public:
 
     // The image the button draws in its present state (enabled or disabled).
     QPixmap currentImage() const;
+    // Whether the button draws its focus frame now (see above).
+    bool showsFocusFrame() const;
 
 Q_SIGNALS:
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
@@ -47,6 +53,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     // Makes the icon of the glyph: its first image for the normal mode, its second, when there

@@ -10,6 +10,7 @@
 #include "platform/widgets/spinedit.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -188,6 +190,36 @@ TEST_F(DvConfDialogsTest, TabOrder)
                || !w->isVisibleTo(DvConfForm))
             w = w->nextInFocusChain();
         EXPECT_EQ(w, next) << next->objectName().toStdString();
+    }
+}
+
+// The focus order is a loop: Tab from Cancel comes back to Black and White, and Shift+Tab goes
+// round the other way through the same stops.
+TEST_F(DvConfDialogsTest, TabOrderIsALoop)
+{
+    writeInstallation();
+    startTool();
+    showDialog();
+    DvConfForm->activateWindow();
+    ASSERT_TRUE(testsupport::waitUntil([] { return DvConfForm->isActiveWindow(); }));
+    QList<QWidget *> stops
+        = {DvConfForm->BWSpinEdit->lineEdit(), DvConfForm->GreySpinEdit->lineEdit(),
+           DvConfForm->ColourSpinEdit->lineEdit(),
+           DvConfForm->SizeGroup->button(DvConfForm->SizeGroup->itemIndex())};
+    for (int n = 1; n <= 5; ++n)
+        stops.append(DvConfForm->PaperList(n));
+    stops.append(DvConfForm->Button1);
+    stops.append(DvConfForm->CancelBitBtn);
+    for (const bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "Tab" : "Shift+Tab");
+        stops.front()->setFocus(Qt::TabFocusReason);
+        for (qsizetype i = 1; i <= stops.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                            forward ? Qt::NoModifier : Qt::ShiftModifier);
+            const qsizetype next = forward ? i % stops.size() : (stops.size() - i) % stops.size();
+            EXPECT_EQ(QApplication::focusWidget(), stops.at(next))
+                << "step " << i << ": " << QApplication::focusWidget()->objectName().toStdString();
+        }
     }
 }
 

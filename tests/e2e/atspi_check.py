@@ -66,6 +66,14 @@ def main():
             problems.append("a combo box without a name or label")
 
     if program == "launcher":
+        # The bar is the program's one window a listener meets, named after its hint; the
+        # splash and the ghost are for the eye only.
+        windows = [w for w in app if w is not None]
+        if [w.name for w in windows] != ["Halvane Quixbar"]:
+            problems.append("windows %r, not the bar alone" % [w.name for w in windows])
+        for node in seen.get("push button", []):
+            if not node.getState().contains(pyatspi.STATE_FOCUSABLE):
+                problems.append("button %r cannot take the focus" % node.name)
         buttons = [n.name for n in seen.get("push button", [])]
         for hint in ("Drag to move the Quixbar; drop it past the top or left edge to dock it",
                      "Quixbar Help", "About Quixbar", "Exit Quixbar"):

@@ -317,3 +317,65 @@ TEST_F(WindowManagerE2E, ConfigurationDialogCentredWithItsFrame)
 }
 
 } // namespace
+
+// A second start brings the running bar forward with the focus on its first product button and
+// ends at once; from the keyboard alone, the menu docks the bar at the left, and Down, Return
+// starts the configuration tool in the copier's folder; Exit then stores what a mouse drop at the
+// left edge stores.
+TEST_F(WindowManagerE2E, SecondStartAndTheKeyboardAlone)
+{
+    const auto activeWindow = [&]() -> quint64 {
+        const auto out
+            = m_x.runTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+        return out ? out->trimmed().toULongLong() : 0;
+    };
+    testsupport::XProgram qx(m_x);
+    ASSERT_TRUE(start(qx, "Qx/Qx32"));
+    const auto bar = waitForBar(qx);
+    ASSERT_TRUE(bar) << context(qx);
+    testsupport::XProgram other(m_x);
+    ASSERT_TRUE(other.start(QStringLiteral("xclock"),
+                            {QStringLiteral("-geometry"), QStringLiteral("300x200+500+300")}));
+    const auto clock = other.waitForWindow([](const XWindow &w) { return w.isViewable(); });
+    ASSERT_TRUE(clock) << context(other);
+    ASSERT_TRUE(m_x.activate(clock->id));
+    ASSERT_TRUE(testsupport::pollUntil([&] { return activeWindow() == clock->id; }, 10s));
+
+    testsupport::XProgram second(m_x);
+    ASSERT_TRUE(second.start(
+        m_root.filePath("Qx/Qx32"), {}, m_root.filePath("Qx"),
+        {{"HALVANE_WINDIR", m_root.filePath("Windows")}, {"DESKTOP_STARTUP_ID", "e2e-key_TIME0"}}));
+    ASSERT_TRUE(second.waitForExit()) << context(second);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.visibleWindows().isEmpty());
+    ASSERT_TRUE(testsupport::pollUntil([&] { return activeWindow() == bar->id; }, 10s))
+        << context(qx);
+
+    // The menu docks the bar at the left: a column at Left 0.
+    ASSERT_TRUE(m_x.key(QStringLiteral("shift+F10")));
+    ASSERT_TRUE(qx.waitForWindow([&](const XWindow &w) {
+        return w.id != bar->id && w.name != SplashName && w.geometry.height() > 30;
+    })) << context(qx);
+    ASSERT_TRUE(m_x.key(QStringLiteral("l")));
+    const auto column = qx.waitForWindow(
+        [&](const XWindow &w) { return w.id == bar->id && w.geometry == QRect(0, 100, 30, 190); });
+    ASSERT_TRUE(column) << context(qx);
+    // The focus is on the copier's button: the configuration tool is the next one.
+    ASSERT_TRUE(m_x.key(QStringLiteral("Down")));
+    ASSERT_TRUE(m_x.key(QStringLiteral("Return")));
+    EXPECT_TRUE(testsupport::pollUntil(
+        [&] {
+            const auto out = m_x.runTool(QStringLiteral("xdotool"),
+                                         {QStringLiteral("search"), QStringLiteral("--name"),
+                                          QStringLiteral("^Dovrane Configuration$")});
+            return out && !out->trimmed().isEmpty();
+        },
+        15s))
+        << context(qx);
+    // Exit with the mouse: the configuration tool has the activation now.
+    ASSERT_TRUE(m_x.click(column->geometry.topLeft() + QPoint(15, 22 + 21 * 7 + 10)));
+    ASSERT_TRUE(qx.waitForExit()) << context(qx);
+    EXPECT_EQ(qx.exitCode(), 0);
+    const QByteArray winIni = testsupport::readFileBytes(m_root.filePath("Windows/Win.Ini"));
+    EXPECT_TRUE(winIni.startsWith("[Quixbar]\nRow=100\nCol=0\nAxis=V\n")) << winIni.toStdString();
+}

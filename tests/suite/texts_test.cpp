@@ -34,6 +34,9 @@ const QStringList &launcherKeys()
         "Hint.AboutWarningLabel",
         "Caption.AboutWarningLabel",
         "Caption.Starting",
+        "Caption.MoveItem",
+        "Caption.DockTopItem",
+        "Caption.DockLeftItem",
     };
     return keys;
 }

@@ -1,0 +1,241 @@
+#include "platform/activation.h"
+
+#include "platform/base/testreset.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace platform {
+
+std::function<void()> activatePreviousHook;
+const TestReset activatePreviousHookReset(activatePreviousHook);
+
+namespace {
+
+template<class T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
+
+xcb_connection_t *connection()
+{
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t rootWindow(xcb_connection_t *c)
+{
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    return screen ? screen->root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+xcb_atom_t atom(xcb_connection_t *c, std::string_view name)
+{
+    const XcbReply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<uint16_t>(name.size()), name.data()), nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+bool isOwnWindow(xcb_window_t window)
+{
+    for (const QWindow *own : QGuiApplication::allWindows()) {
+        if (own->handle() && static_cast<xcb_window_t>(own->winId()) == window)
+            return true;
+    }
+    return false;
+}
+
+xcb_window_t activeWindow(xcb_connection_t *c)
+{
+    const XcbReply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c,
+                               xcb_get_property(c, 0, rootWindow(c), atom(c, "_NET_ACTIVE_WINDOW"),
+                                                XCB_ATOM_WINDOW, 0, 1),
+                               nullptr),
+        &std::free);
+    if (!reply || xcb_get_property_value_length(reply.get()) < 4)
+        return XCB_WINDOW_NONE;
+    xcb_window_t window = XCB_WINDOW_NONE;
+    std::memcpy(&window, xcb_get_property_value(reply.get()), sizeof window);
+    return window;
+}
+
+// The window of another program that was active last; none before one was seen.
+xcb_window_t s_previous = XCB_WINDOW_NONE;
+xcb_atom_t s_activeAtom = XCB_ATOM_NONE;
+
+void notePrevious(xcb_connection_t *c)
+{
+    const xcb_window_t window = activeWindow(c);
+    if (window != XCB_WINDOW_NONE && !isOwnWindow(window))
+        s_previous = window;
+}
+
+// Hears the root window's active window change.
+class ActiveWindowFilter : public QAbstractNativeEventFilter
+{
+public:
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto *change = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+        if (change->atom == s_activeAtom && s_activeAtom != XCB_ATOM_NONE)
+            if (xcb_connection_t *c = connection())
+                notePrevious(c);
+        return false;
+    }
+};
+
+void sendActiveWindow(xcb_connection_t *c, xcb_window_t window, uint32_t source, uint32_t timestamp,
+                      xcb_window_t current)
+{
+    xcb_client_message_event_t event {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom(c, "_NET_ACTIVE_WINDOW");
+    event.data.data32[0] = source;
+    event.data.data32[1] = timestamp;
+    event.data.data32[2] = current;
+    xcb_send_event(c, 0, rootWindow(c),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+}
+
+// The time of the user action that made a start, from its identity ("..._TIME<n>"); 0 for none.
+uint32_t startupTime(const QByteArray &startupId)
+{
+    const qsizetype at = startupId.lastIndexOf("_TIME");
+    if (at < 0)
+        return 0;
+    bool ok = false;
+    const qulonglong time = startupId.mid(at + 5).toULongLong(&ok);
+    return ok && time <= 0xffffffffULL ? uint32_t(time) : 0;
+}
+
+// Tells the desktop that the start with this identity is complete (a "remove" message of the
+// startup-notification protocol), so its launch feedback ends.
+void endLaunchFeedback(xcb_connection_t *c, const QByteArray &startupId)
+{
+    QByteArray text = "remove: ID=\"";
+    for (const char ch : startupId) {
+        if (ch == '"' || ch == '\\')
+            text += '\\';
+        text += ch;
+    }
+    text += "\"";
+    text += '\0';
+    const xcb_window_t root = rootWindow(c);
+    // The messages come from a window of the sender's own, 20 bytes at a time.
+    const xcb_window_t sender = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, sender, root, -100, -100, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t begin = atom(c, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = atom(c, "_NET_STARTUP_INFO");
+    for (qsizetype offset = 0; offset < text.size(); offset += 20) {
+        xcb_client_message_event_t event {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 8;
+        event.window = sender;
+        event.type = offset == 0 ? begin : more;
+        std::memcpy(event.data.data8, text.constData() + offset,
+                    size_t(std::min<qsizetype>(20, text.size() - offset)));
+        xcb_send_event(c, 0, root, XCB_EVENT_MASK_PROPERTY_CHANGE,
+                       reinterpret_cast<const char *>(&event));
+    }
+    xcb_destroy_window(c, sender);
+}
+
+} // namespace
+
+void followActiveWindows()
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return;
+    s_activeAtom = atom(c, "_NET_ACTIVE_WINDOW");
+    // The root window's property changes, on top of whatever Qt listens for there.
+    const xcb_window_t root = rootWindow(c);
+    const XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr),
+        &std::free);
+    const uint32_t mask
+        = (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    notePrevious(c);
+    static ActiveWindowFilter filter;
+    static bool installed = false;
+    if (!installed)
+        qGuiApp->installNativeEventFilter(&filter);
+    installed = true;
+}
+
+void activatePrevious(QWidget *window)
+{
+    if (activatePreviousHook) {
+        activatePreviousHook();
+        return;
+    }
+    xcb_connection_t *c = connection();
+    if (!c)
+        return;
+    const XcbReply<xcb_get_window_attributes_reply_t> alive(
+        s_previous == XCB_WINDOW_NONE
+            ? nullptr
+            : xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, s_previous), nullptr),
+        &std::free);
+    if (alive && activeWindow(c) != XCB_WINDOW_NONE) {
+        // As a pager asks: window managers honour it whatever the window's own last input.
+        sendActiveWindow(c, s_previous, 2, XCB_CURRENT_TIME,
+                         static_cast<xcb_window_t>(window->winId()));
+    } else {
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT,
+                            XCB_CURRENT_TIME);
+    }
+    xcb_flush(c);
+}
+
+void activateForStartup(QWidget *window, const QByteArray &startupId)
+{
+    window->show();
+    window->raise();
+    xcb_connection_t *c = connection();
+    const uint32_t time = startupTime(startupId);
+    if (!c || startupId.isEmpty()) {
+        window->activateWindow();
+        return;
+    }
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    // The start's identity and the time of the user action behind it, on the window: what
+    // focus-stealing prevention weighs the request against.
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_STARTUP_ID"),
+                        atom(c, "UTF8_STRING"), 8, uint32_t(startupId.size()),
+                        startupId.constData());
+    if (time != 0) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_USER_TIME"),
+                            XCB_ATOM_CARDINAL, 32, 1, &time);
+        sendActiveWindow(c, id, 1, time, XCB_WINDOW_NONE);
+    } else {
+        window->activateWindow();
+    }
+    endLaunchFeedback(c, startupId);
+    xcb_flush(c);
+    // Without a window manager nobody answers the request: the focus is taken directly.
+    if (activeWindow(c) == XCB_WINDOW_NONE)
+        window->activateWindow();
+}
+
+} // namespace platform
