@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace platform::files {
@@ -481,8 +482,88 @@ bool ownerKeepsAccess(const struct stat &old, const struct stat &replacement)
 
 } // namespace
 
+namespace {
+
+// The names of a file's extended attributes, or nothing when they cannot be listed. A file
+// system without them has none.
+std::optional<QList<QByteArray>> attributeNames(int fd)
+{
+    QByteArray names;
+    for (;;) {
+        const ssize_t size = ::flistxattr(fd, nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP ? std::optional(QList<QByteArray>()) : std::nullopt;
+        names.resize(size);
+        const ssize_t filled = ::flistxattr(fd, names.data(), static_cast<size_t>(size));
+        if (filled >= 0) {
+            names.truncate(filled);
+            break;
+        }
+        if (errno != ERANGE)
+            return std::nullopt;
+        // ERANGE: the list grew meanwhile; ask again.
+    }
+    QList<QByteArray> list = names.split('\0');
+    list.removeAll(QByteArray());
+    return list;
+}
+
+std::optional<QByteArray> attributeValue(int fd, const QByteArray &name)
+{
+    for (;;) {
+        const ssize_t size = ::fgetxattr(fd, name.constData(), nullptr, 0);
+        if (size < 0)
+            return std::nullopt;
+        QByteArray value(size, Qt::Uninitialized);
+        const ssize_t filled
+            = ::fgetxattr(fd, name.constData(), value.data(), static_cast<size_t>(size));
+        if (filled >= 0) {
+            value.truncate(filled);
+            return value;
+        }
+        if (errno != ERANGE)
+            return std::nullopt;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The POSIX access list, as the kernel keeps it.
+const QByteArray AccessList = QByteArrayLiteral("system.posix_acl_access");
+
+// Gives the file to every extended attribute the file from holds (its access list, security
+// labels, user attributes) and takes from it those that from lacks (an access list inherited
+// from the folder's default one). False when one cannot be copied or removed.
+bool copyExtendedAttributes(int from, int to)
+{
+    const std::optional<QList<QByteArray>> wanted = attributeNames(from);
+    const std::optional<QList<QByteArray>> present = attributeNames(to);
+    if (!wanted || !present)
+        return false;
+    for (const QByteArray &name : *present) {
+        if (!wanted->contains(name) && ::fremovexattr(to, name.constData()) != 0)
+            return false;
+    }
+    for (const QByteArray &name : *wanted) {
+        const std::optional<QByteArray> value = attributeValue(from, name);
+        if (!value)
+            return false;
+        if (attributeValue(to, name) == value)
+            continue; // a label the system gave the new file already
+        if (::fsetxattr(to, name.constData(), value->constData(),
+                        static_cast<size_t>(value->size()), 0)
+            != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 Replaced replaceFile(int folder, const QByteArray &name, QByteArrayView contents,
-                     const std::optional<struct stat> &existing)
+                     const std::optional<struct stat> &existing, int old)
 {
     QByteArray tempName;
     // Nobody but the writer can read it until it has the old file's owner, group and mode.
@@ -501,11 +582,16 @@ Replaced replaceFile(int folder, const QByteArray &name, QByteArrayView contents
             [[maybe_unused]] const int groupOnly = ::fchown(temp.get(), -1, existing->st_gid);
         }
         ::fchmod(temp.get(), existing->st_mode & 07777);
+        // After the mode: an access list sets the group bits to its mask.
+        const std::optional<QList<QByteArray>> attributes = attributeNames(old);
+        if (!attributes || !copyExtendedAttributes(old, temp.get()))
+            return discard(Replaced::InPlace);
         struct stat st;
         if (::fstat(temp.get(), &st) != 0)
             return discard(Replaced::Failed);
         if (st.st_gid != existing->st_gid || (st.st_mode & 07777) != (existing->st_mode & 07777)
-            || (st.st_uid != existing->st_uid && !ownerKeepsAccess(*existing, st)))
+            || (st.st_uid != existing->st_uid
+                && (attributes->contains(AccessList) || !ownerKeepsAccess(*existing, st))))
             return discard(Replaced::InPlace);
     }
     if (!writeAll(temp.get(), contents) || ::fsync(temp.get()) != 0 || !temp.close())

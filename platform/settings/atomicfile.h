@@ -170,13 +170,15 @@ void removeLeftovers(int folder, const QByteArray &name);
 enum class Replaced { Yes, InPlace, Failed };
 
 // Replaces the file with contents: a new file beside it (unique name, created exclusively, mode
-// 0600 until it has the old one's owner, group and mode), flushed, renamed over it, and the folder
-// flushed. existing is the old file's metadata, or nothing when there is none yet. InPlace: a new
-// file cannot take the old one's place here (the folder takes no new file, the rename is refused,
-// or the new file could not keep the old one's group and mode, or its owner's access); the caller
+// 0600 until it has the old one's owner, group, mode and extended attributes), flushed, renamed
+// over it, and the folder flushed. existing is the old file's metadata and old an open descriptor
+// of it, or nothing and -1 when there is none yet. InPlace: a new file cannot take the old one's
+// place here (the folder takes no new file, the rename is refused, or the new file could not keep
+// the old one's group, mode or extended attributes, or its owner's access; a file with an access
+// list must keep its owner too, since the list's owner entry grants whoever owns it); the caller
 // then writes in place under the lock.
 Replaced replaceFile(int folder, const QByteArray &name, QByteArrayView contents,
-                     const std::optional<struct stat> &existing);
+                     const std::optional<struct stat> &existing, int old);
 
 // Writes contents over the file in place, where it held old. Space is reserved first, so a full
 // disk fails before the first byte changes, and only the bytes from the first one that differs to

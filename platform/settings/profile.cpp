@@ -152,7 +152,7 @@ Attempt writeOnce(const QString &path, const QString &fileName, const QString &s
 
     if (locked == WriterLock::Held)
         removeLeftovers(folder, place.name);
-    switch (replaceFile(folder, place.name, contents, existing)) {
+    switch (replaceFile(folder, place.name, contents, existing, file.get())) {
     case Replaced::Yes:
         return Attempt::Written;
     case Replaced::InPlace:
