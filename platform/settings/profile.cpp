@@ -134,19 +134,16 @@ Attempt writeOnce(const QString &path, const QString &fileName, const QString &s
     QByteArray raw;
     if (existing && readAll(file.get(), raw, MaxProfileFileSize) != ReadResult::Ok)
         return Attempt::Failed;
-    const IniBytes old = decodeIniFile(raw);
-    if (old.encoding != IniBytes::EightBit && encodeIniFile(old.encoding, old.text) != raw)
-        return Attempt::Failed; // would not convert back unchanged
-    const bool legacy = old.legacy();
-    const QByteArray sectionBytes = encodeSettingText(section, legacy);
-    const QByteArray keyBytes = encodeSettingText(key, legacy);
-    const QByteArray valueBytes = encodeSettingText(value, legacy);
-    if (!ini::canStore(sectionBytes, keyBytes, valueBytes))
-        return Attempt::Failed;
-    const QByteArray text = ini::withEntry(old.text, sectionBytes, keyBytes, valueBytes);
-    if (existing && text == old.text)
+    QByteArray contents = raw;
+    switch (storeInFileBytes(contents, section, key, value)) {
+    case Stored::Changed:
+        break;
+    case Stored::Unchanged:
         return Attempt::Written; // the value is there already: the file stays untouched
-    const QByteArray contents = encodeIniFile(old.encoding, text);
+    case Stored::BreaksStructure:
+    case Stored::NotConvertible:
+        return Attempt::Failed;
+    }
     if (contents.size() > MaxProfileFileSize)
         return Attempt::Failed;
 
@@ -163,7 +160,40 @@ Attempt writeOnce(const QString &path, const QString &fileName, const QString &s
     return Attempt::Failed;
 }
 
+// Whether a value that findValue() gives may have been cut at MaxValue bytes.
+bool mayBeCut(const QByteArray &value)
+{
+    // A cut that would split a UTF-8 character falls before it, up to three bytes earlier.
+    return value.size() >= ini::MaxValue - 3;
+}
+
 } // namespace
+
+Stored storeInFileBytes(QByteArray &raw, const QString &section, const QString &key,
+                        const QString &value)
+{
+    const IniBytes old = decodeIniFile(raw);
+    if (old.encoding != IniBytes::EightBit && encodeIniFile(old.encoding, old.text) != raw)
+        return Stored::NotConvertible;
+    const bool legacy = old.legacy();
+    const QByteArray sectionBytes = encodeSettingText(section, legacy);
+    const QByteArray keyBytes = encodeSettingText(key, legacy);
+    const QByteArray valueBytes = encodeSettingText(value, legacy);
+    if (!ini::canStore(sectionBytes, keyBytes, valueBytes))
+        return Stored::BreaksStructure;
+    const QByteArray text = ini::withEntry(old.text, sectionBytes, keyBytes, valueBytes);
+    if (text == old.text)
+        return Stored::Unchanged;
+    // The entry as it reads now and as it would read: equal text means nothing to store, however
+    // the file spells it. Values that may have been cut are compared by their bytes alone.
+    const std::optional<QByteArray> now = ini::findValue(old.text, sectionBytes, keyBytes);
+    const std::optional<QByteArray> then = ini::findValue(text, sectionBytes, keyBytes);
+    if (now && then && !mayBeCut(*now) && !mayBeCut(*then)
+        && decodeSettingText(*now) == decodeSettingText(*then))
+        return Stored::Unchanged;
+    raw = encodeIniFile(old.encoding, text);
+    return Stored::Changed;
+}
 
 QString windowsDirectory()
 {

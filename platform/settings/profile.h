@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -39,8 +40,10 @@
 //     of the write tear the file, and only in the bytes from the first one that changes to the
 //     end (to the last one that changes when the size stays). Space is reserved first, so a full
 //     disk fails before anything changes.
-//   An unchanged value leaves the file untouched (same inode, time and links); the file must still
-//   open for writing, so a read-only file still fails.
+//   A value that reads back as the file's entry reads now (after blanks and one pair of quotes
+//   are taken off, in the file's encoding) leaves the file untouched, whatever its formatting:
+//   same bytes, inode, time and links. The file must still open for writing, so a read-only file
+//   still fails.
 //
 // Reading
 //   Readers take no lock. They wait up to ReaderWaitMs for a writer's record lock on the file to
@@ -92,5 +95,18 @@ QString readProfileString(const QString &section, const QString &key, const QStr
 // would break the file's structure (see ini::canStore()).
 bool writeProfileString(const QString &section, const QString &key, const QString &value,
                         const QString &fileName);
+
+// What storing one entry in a file's bytes comes to.
+enum class Stored {
+    Changed, // the bytes hold the entry now
+    Unchanged, // the entry reads as the value already; the bytes stay as they were
+    BreaksStructure, // an argument would change the file's structure (see ini::canStore())
+    NotConvertible, // a UTF-16 file that would not convert back unchanged
+};
+
+// Stores key=value in section of a settings file's bytes, in the file's own encoding, as
+// writeProfileString() does once it holds the file: raw changes only when the result is Changed.
+Stored storeInFileBytes(QByteArray &raw, const QString &section, const QString &key,
+                        const QString &value);
 
 } // namespace platform
