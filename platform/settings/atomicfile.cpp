@@ -121,9 +121,12 @@ Resolved resolvePlace(const QByteArray &path, Place &place)
     place.folder = openAt(AT_FDCWD, folder, O_PATH | O_DIRECTORY);
     place.name = name;
     for (int hops = 0; hops < 40; ++hops) {
-        if (!place.folder.valid() || place.name.isEmpty() || place.name == "."
-            || place.name == "..")
+        if (!place.folder.valid())
             return Resolved::Failed;
+        if (place.name.isEmpty() || place.name == "." || place.name == "..") {
+            errno = EISDIR;
+            return Resolved::Failed;
+        }
         struct stat st;
         if (::fstatat(place.folder.get(), place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             return errno == ENOENT ? Resolved::Ok : Resolved::Failed;
@@ -133,19 +136,25 @@ Resolved resolvePlace(const QByteArray &path, Place &place)
         if (::fstat(place.folder.get(), &folderSt) != 0)
             return Resolved::Failed;
         if ((folderSt.st_mode & S_ISVTX) && (folderSt.st_mode & S_IWOTH) && st.st_uid != ::geteuid()
-            && st.st_uid != folderSt.st_uid)
+            && st.st_uid != folderSt.st_uid) {
+            errno = EACCES;
             return Resolved::Refused;
+        }
         std::array<char, 4096> buffer;
         const ssize_t n = ::readlinkat(place.folder.get(), place.name.constData(), buffer.data(),
                                        buffer.size());
-        if (n <= 0 || n == static_cast<ssize_t>(buffer.size()))
+        if (n <= 0 || n == static_cast<ssize_t>(buffer.size())) {
+            if (n >= 0)
+                errno = n == 0 ? ENOENT : ENAMETOOLONG;
             return Resolved::Failed;
+        }
         const QByteArray target(buffer.data(), n);
         std::tie(folder, name) = splitPath(target);
         const int base = target.startsWith('/') ? AT_FDCWD : place.folder.get();
         place.folder = openAt(base, folder, O_PATH | O_DIRECTORY);
         place.name = name;
     }
+    errno = ELOOP;
     return Resolved::Failed;
 }
 
@@ -379,12 +388,14 @@ void syncFolder(int folder)
 
 } // namespace
 
-bool writeInPlace(int fd, QByteArrayView contents, QByteArrayView old)
+bool writeInPlace(int fd, QByteArrayView contents, QByteArrayView old, WriteFailure &failure)
 {
     if (contents.size() > old.size()
         && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(contents.size())) != 0
-        && errno != EOPNOTSUPP)
+        && errno != EOPNOTSUPP) {
+        failure = {"reserve space in place", errno};
         return false;
+    }
     const qsizetype first
         = std::mismatch(contents.begin(), contents.end(), old.begin(), old.end()).first
         - contents.begin();
@@ -393,9 +404,15 @@ bool writeInPlace(int fd, QByteArrayView contents, QByteArrayView old)
         while (end > first && contents[end - 1] == old[end - 1])
             --end;
     }
-    if (::lseek(fd, static_cast<off_t>(first), SEEK_SET) == first
-        && writeAll(fd, contents.sliced(first, end - first))
-        && ::ftruncate(fd, static_cast<off_t>(contents.size())) == 0 && ::fsync(fd) == 0)
+    if (::lseek(fd, static_cast<off_t>(first), SEEK_SET) != first)
+        failure = {"write in place", errno};
+    else if (!writeAll(fd, contents.sliced(first, end - first)))
+        failure = {"write in place", errno};
+    else if (::ftruncate(fd, static_cast<off_t>(contents.size())) != 0)
+        failure = {"set the size in place", errno};
+    else if (::fsync(fd) != 0)
+        failure = {"flush in place", errno};
+    else
         return true;
     // Put back what was there, as far as the disk lets us.
     if (::lseek(fd, static_cast<off_t>(first), SEEK_SET) == first)
@@ -563,16 +580,19 @@ bool copyExtendedAttributes(int from, int to)
 } // namespace
 
 Replaced replaceFile(int folder, const QByteArray &name, QByteArrayView contents,
-                     const std::optional<struct stat> &existing, int old)
+                     const std::optional<struct stat> &existing, int old, WriteFailure &failure)
 {
     QByteArray tempName;
     // Nobody but the writer can read it until it has the old file's owner, group and mode.
     Fd temp = createTemporary(folder, name, existing ? S_IRUSR | S_IWUSR : newFileMode(), tempName);
-    if (!temp.valid())
+    if (!temp.valid()) {
+        failure = {"create", errno};
         return (existing && (errno == EACCES || errno == EPERM || errno == EROFS))
             ? Replaced::InPlace
             : Replaced::Failed;
-    auto discard = [&](Replaced result) {
+    }
+    auto discard = [&](Replaced result, const char *step) {
+        failure = {step, errno};
         temp.reset();
         ::unlinkat(folder, tempName.constData(), 0);
         return result;
@@ -585,20 +605,22 @@ Replaced replaceFile(int folder, const QByteArray &name, QByteArrayView contents
         // After the mode: an access list sets the group bits to its mask.
         const std::optional<QList<QByteArray>> attributes = attributeNames(old);
         if (!attributes || !copyExtendedAttributes(old, temp.get()))
-            return discard(Replaced::InPlace);
+            return discard(Replaced::InPlace, "copy extended attributes");
         struct stat st;
         if (::fstat(temp.get(), &st) != 0)
-            return discard(Replaced::Failed);
+            return discard(Replaced::Failed, "create");
         if (st.st_gid != existing->st_gid || (st.st_mode & 07777) != (existing->st_mode & 07777)
             || (st.st_uid != existing->st_uid
                 && (attributes->contains(AccessList) || !ownerKeepsAccess(*existing, st))))
-            return discard(Replaced::InPlace);
+            return discard(Replaced::InPlace, "give the new file the old one's owner");
     }
-    if (!writeAll(temp.get(), contents) || ::fsync(temp.get()) != 0 || !temp.close())
-        return discard(Replaced::Failed);
+    if (!writeAll(temp.get(), contents))
+        return discard(Replaced::Failed, "write the new file");
+    if (::fsync(temp.get()) != 0 || !temp.close())
+        return discard(Replaced::Failed, "flush the new file");
     if (::renameat(folder, tempName.constData(), folder, name.constData()) != 0) {
         const bool refused = existing && (errno == EPERM || errno == EBUSY || errno == EACCES);
-        return discard(refused ? Replaced::InPlace : Replaced::Failed);
+        return discard(refused ? Replaced::InPlace : Replaced::Failed, "rename");
     }
     syncFolder(folder);
     return Replaced::Yes;
@@ -607,8 +629,12 @@ Replaced replaceFile(int folder, const QByteArray &name, QByteArrayView contents
 bool makeFolders(const QByteArray &path)
 {
     struct stat st;
-    if (::stat(path.constData(), &st) == 0)
-        return S_ISDIR(st.st_mode);
+    if (::stat(path.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return true;
+        errno = ENOTDIR;
+        return false;
+    }
     const auto [parent, name] = splitPath(path);
     if (parent != path && !makeFolders(parent))
         return false;

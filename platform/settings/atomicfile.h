@@ -98,7 +98,8 @@ enum class Resolved { Ok, Refused, Failed };
 
 // Follows the links at the end of path hop by hop. A link in a sticky, world-writable folder is
 // followed only when the writer or the folder's owner owns it, as the kernel's protected-links
-// rule has it; following it by hand must not get around that rule. Refused: such a link.
+// rule has it; following it by hand must not get around that rule. Refused: such a link (errno
+// EACCES, as the kernel has it). Failed: errno says why (ELOOP after too many links).
 Resolved resolvePlace(const QByteArray &path, Place &place);
 
 // Opens a file to read it, following links the way resolvePlace() does.
@@ -169,6 +170,13 @@ void removeLeftovers(int folder, const QByteArray &name);
 
 enum class Replaced { Yes, InPlace, Failed };
 
+// Where a write failed: the step, and errno as the failing call left it.
+struct WriteFailure
+{
+    const char *step = "write";
+    int error = 0;
+};
+
 // Replaces the file with contents: a new file beside it (unique name, created exclusively, mode
 // 0600 until it has the old one's owner, group, mode and extended attributes), flushed, renamed
 // over it, and the folder flushed. existing is the old file's metadata and old an open descriptor
@@ -178,15 +186,17 @@ enum class Replaced { Yes, InPlace, Failed };
 // list must keep its owner too, since the list's owner entry grants whoever owns it); the caller
 // then writes in place under the lock.
 Replaced replaceFile(int folder, const QByteArray &name, QByteArrayView contents,
-                     const std::optional<struct stat> &existing, int old);
+                     const std::optional<struct stat> &existing, int old, WriteFailure &failure);
 
 // Writes contents over the file in place, where it held old. Space is reserved first, so a full
 // disk fails before the first byte changes, and only the bytes from the first one that differs to
 // the last one that differs (or to the end, when the size changes) are written, which keeps the
-// moment the file is torn short. On failure, what was there is put back as far as the disk lets.
-bool writeInPlace(int fd, QByteArrayView contents, QByteArrayView old);
+// moment the file is torn short. On failure, what was there is put back as far as the disk lets,
+// and failure says what failed.
+bool writeInPlace(int fd, QByteArrayView contents, QByteArrayView old, WriteFailure &failure);
 
-// Makes the missing folders of path, each readable by its owner alone. True when path is a folder.
+// Makes the missing folders of path, each readable by its owner alone. True when path is a folder;
+// ENOTDIR when something else is there.
 bool makeFolders(const QByteArray &path);
 
 } // namespace platform::files

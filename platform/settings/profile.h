@@ -51,6 +51,11 @@
 //   takes longer than that could be seen half done. A stranger, who cannot take the writers' lock,
 //   never delays a reader or a writer.
 //
+// Telling why
+//   Every read or write that fails (a missing file is no failure) logs one warning on the logging
+//   category "halvane.settings": "cannot read|write FILE: STEP: REASON", the reason as the system
+//   gives it where it has one. Callers' own messages stay as they are.
+//
 // Size
 //   A file larger than MaxProfileFileSize reads as empty, and a write to it fails, so that no file
 //   makes a program hold or rewrite more than that.
