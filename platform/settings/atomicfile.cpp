@@ -1,5 +1,8 @@
 #include "platform/settings/atomicfile.h"
 
+#include "platform/settings/paths.h"
+#include "platform/settings/settingtext.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -75,7 +78,7 @@ QList<QByteArray> entriesMatching(const QByteArray &folder, const QString &name,
                                   bool firstOnly)
 {
     const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
-    const QByteArray exact = QFile::encodeName(name);
+    const QByteArray exact = pathBytes(name);
     QList<QByteArray> matches;
     if (accept(prefix + exact)) {
         matches.append(exact);
@@ -95,7 +98,10 @@ QList<QByteArray> entriesMatching(const QByteArray &folder, const QString &name,
             continue; // cannot match; spares decoding every name of a large folder
         if (firstOnly && !others.isEmpty() && entryName >= others.front())
             continue;
-        if (QFile::decodeName(entryName).compare(name, Qt::CaseInsensitive) != 0)
+        // The name may come from a settings file, whose text was 8-bit or UTF-8 whatever the
+        // folder's name is: either reading of the entry's bytes matches.
+        if (pathText(entryName).compare(name, Qt::CaseInsensitive) != 0
+            && decodeSettingText(entryName).compare(name, Qt::CaseInsensitive) != 0)
             continue;
         if (!accept(prefix + entryName))
             continue;
@@ -291,7 +297,7 @@ WriterLock::Result WriterLock::lockFile(int folder, const QByteArray &fileName, 
                                         gid_t fileGid, mode_t fileMode)
 {
     m_folder = folder;
-    m_name = '.' + QFile::encodeName(QFile::decodeName(fileName).toLower()) + ".lock";
+    m_name = '.' + pathBytes(pathText(fileName).toLower()) + ".lock";
     const mode_t mode = lockModeFor(fileMode);
     // Each new round follows a change by another writer, so this ends when they do; what
     // others plant in its place is removed a few times at most.

@@ -75,8 +75,11 @@ bool sameFile(const struct stat &a, const struct stat &b);
 std::pair<QByteArray, QByteArray> splitPath(const QByteArray &path);
 
 // The entries of folder whose names equal name without regard to letter case and that accept
-// takes (it is given the entry's path): the exact spelling first, then the others in byte order,
-// so the choice is stable. With firstOnly, at most the best one.
+// takes (it is given the entry's path): the exact spelling first (pathBytes(name)), then the
+// others in byte order, so the choice is stable. An entry's name matches as pathText() reads it
+// or as a setting's text reads it (UTF-8, else Windows-1252), so that a name from a settings file
+// finds its folder whichever of the two the folder's name is written in. With firstOnly, at most
+// the best one.
 QList<QByteArray> entriesMatching(const QByteArray &folder, const QString &name,
                                   const std::function<bool(const QByteArray &path)> &accept,
                                   bool firstOnly = false);

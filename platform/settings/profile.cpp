@@ -2,10 +2,10 @@
 
 #include "platform/settings/atomicfile.h"
 #include "platform/settings/inisyntax.h"
+#include "platform/settings/paths.h"
 #include "platform/settings/settingtext.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLoggingCategory>
 
 #include <cstring>
@@ -22,7 +22,7 @@ using namespace files;
 
 QByteArray encodedPath(const QString &path)
 {
-    return QFile::encodeName(path);
+    return pathBytes(path);
 }
 
 bool isBareName(const QString &name)
@@ -35,14 +35,14 @@ bool isBareName(const QString &name)
 // An environment variable naming a folder, when it is an absolute path.
 QString absoluteFolderVariable(const char *name)
 {
-    const QString value = qEnvironmentVariable(name);
+    const QString value = environmentPath(name);
     return value.startsWith(QLatin1Char('/')) ? value : QString();
 }
 
 QString resolveIn(const QString &folder, const QString &name)
 {
     const QList<QByteArray> match = entriesMatching(encodedPath(folder), name, isRegularFile, true);
-    return folder + QLatin1Char('/') + (match.isEmpty() ? name : QFile::decodeName(match.first()));
+    return folder + QLatin1Char('/') + (match.isEmpty() ? name : pathText(match.first()));
 }
 
 // --- Telling why ------------------------------------------------------------------------------
@@ -281,14 +281,15 @@ QString windowsDirectory()
     const QString config = absoluteFolderVariable("XDG_CONFIG_HOME");
     if (!config.isEmpty())
         return config + QStringLiteral("/halvane");
-    return QDir::homePath() + QStringLiteral("/.config/halvane");
+    const QString home = environmentPath("HOME");
+    return (home.isEmpty() ? QDir::homePath() : home) + QStringLiteral("/.config/halvane");
 }
 
 QStringList systemSettingsDirectories()
 {
     if (!absoluteFolderVariable("HALVANE_WINDIR").isEmpty())
         return {};
-    QString dirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
+    QString dirs = environmentPath("XDG_CONFIG_DIRS");
     if (dirs.isEmpty())
         dirs = QStringLiteral("/etc/xdg");
     QStringList folders;
