@@ -8,6 +8,8 @@
 #include "Welcome.h"
 #include "platform/application.h"
 #include "platform/scanner.h"
+#include "platform/settings/atomicfile.h"
+#include "platform/settings/paths.h"
 #include "platform/settings/profile.h"
 #include "platform/widgets/accessible.h"
 #include "platform/widgets/controls.h"
@@ -17,7 +19,6 @@
 #include "shared/Language.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -359,8 +360,8 @@ void DvConfStartUp()
 
         ExeFolder = App->exeFolder();
         // Only a file counts, under the name matching as the settings reader matches it.
-        if (!QFileInfo(platform::resolveProfilePath(ExeFolder + QStringLiteral("Dv.Lng")))
-                 .isFile()) {
+        if (!platform::files::isRegularFile(platform::pathBytes(
+                platform::resolveProfilePath(ExeFolder + QStringLiteral("Dv.Lng"))))) {
             DisplayMessage(16, DovraneSection);
             App->terminate();
         }

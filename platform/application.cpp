@@ -1,6 +1,7 @@
 #include "platform/application.h"
 
 #include "platform/base/testreset.h"
+#include "platform/settings/paths.h"
 #include "platform/shell.h"
 #include "platform/widgets/accessible.h"
 #include "platform/widgets/controls.h"
@@ -8,14 +9,16 @@
 
 #include <QCloseEvent>
 #include <QDialog>
-#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QWidget>
 #include <QWindow>
 
+#include <array>
 #include <exception>
+
+#include <unistd.h>
 
 namespace platform {
 
@@ -92,7 +95,7 @@ bool Application::helpCommand(int command, qintptr /*data*/)
         return false;
     // The viewer is a program of its own beside ours, so that it outlives and never blocks us.
     return startDetached(exeFolder() + QStringLiteral("HalvaneHelp"),
-                         {QStringLiteral("--contents"), m_helpFile}, QDir::currentPath());
+                         {QStringLiteral("--contents"), m_helpFile}, currentFolder());
 }
 
 QString Application::exeName() const
@@ -104,6 +107,14 @@ QString Application::exeFolder() const
 {
     if (exeFolderHook)
         return exeFolderHook();
+    // From the kernel's own link, as bytes: Qt's path of the executable loses every byte of a
+    // folder name that is not UTF-8.
+    std::array<char, 4096> buffer;
+    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n > 0 && n < static_cast<ssize_t>(buffer.size())) {
+        const QByteArray path(buffer.data(), n);
+        return pathText(path.first(path.lastIndexOf('/') + 1));
+    }
     return QFileInfo(applicationFilePath()).absolutePath() + QLatin1Char('/');
 }
 

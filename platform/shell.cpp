@@ -2,11 +2,10 @@
 
 #include "platform/base/testreset.h"
 #include "platform/settings/atomicfile.h"
+#include "platform/settings/paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputEvent>
 #include <QSet>
@@ -24,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -42,29 +42,37 @@ QString childPath(const QString &folder, const QString &name)
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
-bool isRunnable(const QString &path)
+// Paths go to the kernel as the bytes they stand for (paths.h), never through QFile's lossy
+// conversion.
+bool isRunnable(const QByteArray &path)
 {
-    const QFileInfo info(path);
-    return info.isFile() && info.isExecutable();
+    struct stat st;
+    return ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode)
+        && ::access(path.constData(), X_OK) == 0;
+}
+
+bool isFolder(const QByteArray &path)
+{
+    struct stat st;
+    return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // The paths of the entries of `folder` called `name` regardless of letter case that satisfy
 // `accept`, best first.
 QStringList matchEntries(const QString &folder, const QString &name,
-                         bool (*accept)(const QString &))
+                         bool (*accept)(const QByteArray &))
 {
     QStringList matches;
-    const auto acceptPath
-        = [accept](const QByteArray &path) { return accept(QFile::decodeName(path)); };
-    for (const QByteArray &entry :
-         files::entriesMatching(QFile::encodeName(folder), name, acceptPath))
-        matches.append(childPath(folder, QFile::decodeName(entry)));
+    for (const QByteArray &entry : files::entriesMatching(pathBytes(folder), name, accept))
+        matches.append(childPath(folder, pathText(entry)));
     return matches;
 }
 
-bool isFolder(const QString &path)
+// The folder part of a path.
+QString folderOf(const QString &path)
 {
-    return QFileInfo(path).isDir();
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : path.first(slash);
 }
 
 // Runs in the forked children, where only async-signal-safe calls are allowed: reports errno on
@@ -84,12 +92,12 @@ bool isFolder(const QString &path)
 bool startDetached(const QString &program, const QStringList &arguments, const QString &folder,
                    const QByteArray &startupId)
 {
-    const QByteArray programPath = QFile::encodeName(program);
-    const QByteArray folderPath = QFile::encodeName(folder);
+    const QByteArray programPath = pathBytes(program);
+    const QByteArray folderPath = pathBytes(folder);
     // Everything the child needs is prepared here: after fork() it may not allocate.
     QList<QByteArray> argumentBytes {programPath};
     for (const QString &argument : arguments)
-        argumentBytes.append(argument.toLocal8Bit());
+        argumentBytes.append(pathBytes(argument)); // UTF-8, and a path's own bytes
     std::vector<char *> argv;
     for (QByteArray &argument : argumentBytes)
         argv.push_back(argument.data());
@@ -175,7 +183,7 @@ std::optional<SplitPath> splitInstallPath(const QString &directory)
     }
     if (path.isEmpty())
         return std::nullopt;
-    return SplitPath {path.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QDir::currentPath(),
+    return SplitPath {path.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : currentFolder(),
                       path.split(QLatin1Char('/'), Qt::SkipEmptyParts)};
 }
 
@@ -191,7 +199,7 @@ bool visitFolders(const QString &folder, const QStringList &parts, qsizetype ind
     if (part == QLatin1String("."))
         return visitFolders(folder, parts, index + 1, visit);
     if (part == QLatin1String(".."))
-        return visitFolders(QFileInfo(folder).absolutePath(), parts, index + 1, visit);
+        return visitFolders(folderOf(folder), parts, index + 1, visit);
     for (const QString &next : matchEntries(folder, part, isFolder)) {
         if (visitFolders(next, parts, index + 1, visit))
             return true;
@@ -404,9 +412,10 @@ bool execute(const QString &file, const QString &directory, const LaunchFeedback
     const QString program = shellFindProgram(file, directory);
     if (program.isEmpty())
         return false;
-    const QByteArray id
-        = feedback ? beginLaunchFeedback(QFileInfo(program).fileName(), *feedback) : QByteArray();
-    const bool started = startDetached(program, {}, QFileInfo(program).absolutePath(), id);
+    const QByteArray id = feedback
+        ? beginLaunchFeedback(program.sliced(program.lastIndexOf(QLatin1Char('/')) + 1), *feedback)
+        : QByteArray();
+    const bool started = startDetached(program, {}, folderOf(program), id);
     if (!id.isEmpty()) {
         if (started)
             QTimer::singleShot(LaunchFeedbackTimeoutMs, qApp, [id] { endLaunchFeedback(id); });

@@ -1,5 +1,8 @@
 #include "platform/settings/atomicfile.h"
 
+#include "platform/settings/paths.h"
+#include "platform/settings/settingtext.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -12,6 +15,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace platform::files {
@@ -74,7 +78,7 @@ QList<QByteArray> entriesMatching(const QByteArray &folder, const QString &name,
                                   bool firstOnly)
 {
     const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
-    const QByteArray exact = QFile::encodeName(name);
+    const QByteArray exact = pathBytes(name);
     QList<QByteArray> matches;
     if (accept(prefix + exact)) {
         matches.append(exact);
@@ -94,7 +98,10 @@ QList<QByteArray> entriesMatching(const QByteArray &folder, const QString &name,
             continue; // cannot match; spares decoding every name of a large folder
         if (firstOnly && !others.isEmpty() && entryName >= others.front())
             continue;
-        if (QFile::decodeName(entryName).compare(name, Qt::CaseInsensitive) != 0)
+        // The name may come from a settings file, whose text was 8-bit or UTF-8 whatever the
+        // folder's name is: either reading of the entry's bytes matches.
+        if (pathText(entryName).compare(name, Qt::CaseInsensitive) != 0
+            && decodeSettingText(entryName).compare(name, Qt::CaseInsensitive) != 0)
             continue;
         if (!accept(prefix + entryName))
             continue;
@@ -120,9 +127,12 @@ Resolved resolvePlace(const QByteArray &path, Place &place)
     place.folder = openAt(AT_FDCWD, folder, O_PATH | O_DIRECTORY);
     place.name = name;
     for (int hops = 0; hops < 40; ++hops) {
-        if (!place.folder.valid() || place.name.isEmpty() || place.name == "."
-            || place.name == "..")
+        if (!place.folder.valid())
             return Resolved::Failed;
+        if (place.name.isEmpty() || place.name == "." || place.name == "..") {
+            errno = EISDIR;
+            return Resolved::Failed;
+        }
         struct stat st;
         if (::fstatat(place.folder.get(), place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             return errno == ENOENT ? Resolved::Ok : Resolved::Failed;
@@ -132,19 +142,25 @@ Resolved resolvePlace(const QByteArray &path, Place &place)
         if (::fstat(place.folder.get(), &folderSt) != 0)
             return Resolved::Failed;
         if ((folderSt.st_mode & S_ISVTX) && (folderSt.st_mode & S_IWOTH) && st.st_uid != ::geteuid()
-            && st.st_uid != folderSt.st_uid)
+            && st.st_uid != folderSt.st_uid) {
+            errno = EACCES;
             return Resolved::Refused;
+        }
         std::array<char, 4096> buffer;
         const ssize_t n = ::readlinkat(place.folder.get(), place.name.constData(), buffer.data(),
                                        buffer.size());
-        if (n <= 0 || n == static_cast<ssize_t>(buffer.size()))
+        if (n <= 0 || n == static_cast<ssize_t>(buffer.size())) {
+            if (n >= 0)
+                errno = n == 0 ? ENOENT : ENAMETOOLONG;
             return Resolved::Failed;
+        }
         const QByteArray target(buffer.data(), n);
         std::tie(folder, name) = splitPath(target);
         const int base = target.startsWith('/') ? AT_FDCWD : place.folder.get();
         place.folder = openAt(base, folder, O_PATH | O_DIRECTORY);
         place.name = name;
     }
+    errno = ELOOP;
     return Resolved::Failed;
 }
 
@@ -281,7 +297,7 @@ WriterLock::Result WriterLock::lockFile(int folder, const QByteArray &fileName, 
                                         gid_t fileGid, mode_t fileMode)
 {
     m_folder = folder;
-    m_name = '.' + QFile::encodeName(QFile::decodeName(fileName).toLower()) + ".lock";
+    m_name = '.' + pathBytes(pathText(fileName).toLower()) + ".lock";
     const mode_t mode = lockModeFor(fileMode);
     // Each new round follows a change by another writer, so this ends when they do; what
     // others plant in its place is removed a few times at most.
@@ -378,12 +394,14 @@ void syncFolder(int folder)
 
 } // namespace
 
-bool writeInPlace(int fd, QByteArrayView contents, QByteArrayView old)
+bool writeInPlace(int fd, QByteArrayView contents, QByteArrayView old, WriteFailure &failure)
 {
     if (contents.size() > old.size()
         && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(contents.size())) != 0
-        && errno != EOPNOTSUPP)
+        && errno != EOPNOTSUPP) {
+        failure = {"reserve space in place", errno};
         return false;
+    }
     const qsizetype first
         = std::mismatch(contents.begin(), contents.end(), old.begin(), old.end()).first
         - contents.begin();
@@ -392,9 +410,15 @@ bool writeInPlace(int fd, QByteArrayView contents, QByteArrayView old)
         while (end > first && contents[end - 1] == old[end - 1])
             --end;
     }
-    if (::lseek(fd, static_cast<off_t>(first), SEEK_SET) == first
-        && writeAll(fd, contents.sliced(first, end - first))
-        && ::ftruncate(fd, static_cast<off_t>(contents.size())) == 0 && ::fsync(fd) == 0)
+    if (::lseek(fd, static_cast<off_t>(first), SEEK_SET) != first)
+        failure = {"write in place", errno};
+    else if (!writeAll(fd, contents.sliced(first, end - first)))
+        failure = {"write in place", errno};
+    else if (::ftruncate(fd, static_cast<off_t>(contents.size())) != 0)
+        failure = {"set the size in place", errno};
+    else if (::fsync(fd) != 0)
+        failure = {"flush in place", errno};
+    else
         return true;
     // Put back what was there, as far as the disk lets us.
     if (::lseek(fd, static_cast<off_t>(first), SEEK_SET) == first)
@@ -481,17 +505,100 @@ bool ownerKeepsAccess(const struct stat &old, const struct stat &replacement)
 
 } // namespace
 
+namespace {
+
+// The names of a file's extended attributes, or nothing when they cannot be listed. A file
+// system without them has none.
+std::optional<QList<QByteArray>> attributeNames(int fd)
+{
+    QByteArray names;
+    for (;;) {
+        const ssize_t size = ::flistxattr(fd, nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP ? std::optional(QList<QByteArray>()) : std::nullopt;
+        names.resize(size);
+        const ssize_t filled = ::flistxattr(fd, names.data(), static_cast<size_t>(size));
+        if (filled >= 0) {
+            names.truncate(filled);
+            break;
+        }
+        if (errno != ERANGE)
+            return std::nullopt;
+        // ERANGE: the list grew meanwhile; ask again.
+    }
+    QList<QByteArray> list = names.split('\0');
+    list.removeAll(QByteArray());
+    return list;
+}
+
+std::optional<QByteArray> attributeValue(int fd, const QByteArray &name)
+{
+    for (;;) {
+        const ssize_t size = ::fgetxattr(fd, name.constData(), nullptr, 0);
+        if (size < 0)
+            return std::nullopt;
+        QByteArray value(size, Qt::Uninitialized);
+        const ssize_t filled
+            = ::fgetxattr(fd, name.constData(), value.data(), static_cast<size_t>(size));
+        if (filled >= 0) {
+            value.truncate(filled);
+            return value;
+        }
+        if (errno != ERANGE)
+            return std::nullopt;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The POSIX access list, as the kernel keeps it.
+const QByteArray AccessList = QByteArrayLiteral("system.posix_acl_access");
+
+// Gives the file to every extended attribute the file from holds (its access list, security
+// labels, user attributes) and takes from it those that from lacks (an access list inherited
+// from the folder's default one). False when one cannot be copied or removed.
+bool copyExtendedAttributes(int from, int to)
+{
+    const std::optional<QList<QByteArray>> wanted = attributeNames(from);
+    const std::optional<QList<QByteArray>> present = attributeNames(to);
+    if (!wanted || !present)
+        return false;
+    for (const QByteArray &name : *present) {
+        if (!wanted->contains(name) && ::fremovexattr(to, name.constData()) != 0)
+            return false;
+    }
+    for (const QByteArray &name : *wanted) {
+        const std::optional<QByteArray> value = attributeValue(from, name);
+        if (!value)
+            return false;
+        if (attributeValue(to, name) == value)
+            continue; // a label the system gave the new file already
+        if (::fsetxattr(to, name.constData(), value->constData(),
+                        static_cast<size_t>(value->size()), 0)
+            != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 Replaced replaceFile(int folder, const QByteArray &name, QByteArrayView contents,
-                     const std::optional<struct stat> &existing)
+                     const std::optional<struct stat> &existing, int old, WriteFailure &failure)
 {
     QByteArray tempName;
     // Nobody but the writer can read it until it has the old file's owner, group and mode.
     Fd temp = createTemporary(folder, name, existing ? S_IRUSR | S_IWUSR : newFileMode(), tempName);
-    if (!temp.valid())
+    if (!temp.valid()) {
+        failure = {"create", errno};
         return (existing && (errno == EACCES || errno == EPERM || errno == EROFS))
             ? Replaced::InPlace
             : Replaced::Failed;
-    auto discard = [&](Replaced result) {
+    }
+    auto discard = [&](Replaced result, const char *step) {
+        failure = {step, errno};
         temp.reset();
         ::unlinkat(folder, tempName.constData(), 0);
         return result;
@@ -501,18 +608,25 @@ Replaced replaceFile(int folder, const QByteArray &name, QByteArrayView contents
             [[maybe_unused]] const int groupOnly = ::fchown(temp.get(), -1, existing->st_gid);
         }
         ::fchmod(temp.get(), existing->st_mode & 07777);
+        // After the mode: an access list sets the group bits to its mask.
+        const std::optional<QList<QByteArray>> attributes = attributeNames(old);
+        if (!attributes || !copyExtendedAttributes(old, temp.get()))
+            return discard(Replaced::InPlace, "copy extended attributes");
         struct stat st;
         if (::fstat(temp.get(), &st) != 0)
-            return discard(Replaced::Failed);
+            return discard(Replaced::Failed, "create");
         if (st.st_gid != existing->st_gid || (st.st_mode & 07777) != (existing->st_mode & 07777)
-            || (st.st_uid != existing->st_uid && !ownerKeepsAccess(*existing, st)))
-            return discard(Replaced::InPlace);
+            || (st.st_uid != existing->st_uid
+                && (attributes->contains(AccessList) || !ownerKeepsAccess(*existing, st))))
+            return discard(Replaced::InPlace, "give the new file the old one's owner");
     }
-    if (!writeAll(temp.get(), contents) || ::fsync(temp.get()) != 0 || !temp.close())
-        return discard(Replaced::Failed);
+    if (!writeAll(temp.get(), contents))
+        return discard(Replaced::Failed, "write the new file");
+    if (::fsync(temp.get()) != 0 || !temp.close())
+        return discard(Replaced::Failed, "flush the new file");
     if (::renameat(folder, tempName.constData(), folder, name.constData()) != 0) {
         const bool refused = existing && (errno == EPERM || errno == EBUSY || errno == EACCES);
-        return discard(refused ? Replaced::InPlace : Replaced::Failed);
+        return discard(refused ? Replaced::InPlace : Replaced::Failed, "rename");
     }
     syncFolder(folder);
     return Replaced::Yes;
@@ -521,8 +635,12 @@ Replaced replaceFile(int folder, const QByteArray &name, QByteArrayView contents
 bool makeFolders(const QByteArray &path)
 {
     struct stat st;
-    if (::stat(path.constData(), &st) == 0)
-        return S_ISDIR(st.st_mode);
+    if (::stat(path.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return true;
+        errno = ENOTDIR;
+        return false;
+    }
     const auto [parent, name] = splitPath(path);
     if (parent != path && !makeFolders(parent))
         return false;

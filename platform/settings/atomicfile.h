@@ -75,8 +75,11 @@ bool sameFile(const struct stat &a, const struct stat &b);
 std::pair<QByteArray, QByteArray> splitPath(const QByteArray &path);
 
 // The entries of folder whose names equal name without regard to letter case and that accept
-// takes (it is given the entry's path): the exact spelling first, then the others in byte order,
-// so the choice is stable. With firstOnly, at most the best one.
+// takes (it is given the entry's path): the exact spelling first (pathBytes(name)), then the
+// others in byte order, so the choice is stable. An entry's name matches as pathText() reads it
+// or as a setting's text reads it (UTF-8, else Windows-1252), so that a name from a settings file
+// finds its folder whichever of the two the folder's name is written in. With firstOnly, at most
+// the best one.
 QList<QByteArray> entriesMatching(const QByteArray &folder, const QString &name,
                                   const std::function<bool(const QByteArray &path)> &accept,
                                   bool firstOnly = false);
@@ -98,7 +101,8 @@ enum class Resolved { Ok, Refused, Failed };
 
 // Follows the links at the end of path hop by hop. A link in a sticky, world-writable folder is
 // followed only when the writer or the folder's owner owns it, as the kernel's protected-links
-// rule has it; following it by hand must not get around that rule. Refused: such a link.
+// rule has it; following it by hand must not get around that rule. Refused: such a link (errno
+// EACCES, as the kernel has it). Failed: errno says why (ELOOP after too many links).
 Resolved resolvePlace(const QByteArray &path, Place &place);
 
 // Opens a file to read it, following links the way resolvePlace() does.
@@ -169,22 +173,33 @@ void removeLeftovers(int folder, const QByteArray &name);
 
 enum class Replaced { Yes, InPlace, Failed };
 
+// Where a write failed: the step, and errno as the failing call left it.
+struct WriteFailure
+{
+    const char *step = "write";
+    int error = 0;
+};
+
 // Replaces the file with contents: a new file beside it (unique name, created exclusively, mode
-// 0600 until it has the old one's owner, group and mode), flushed, renamed over it, and the folder
-// flushed. existing is the old file's metadata, or nothing when there is none yet. InPlace: a new
-// file cannot take the old one's place here (the folder takes no new file, the rename is refused,
-// or the new file could not keep the old one's group and mode, or its owner's access); the caller
+// 0600 until it has the old one's owner, group, mode and extended attributes), flushed, renamed
+// over it, and the folder flushed. existing is the old file's metadata and old an open descriptor
+// of it, or nothing and -1 when there is none yet. InPlace: a new file cannot take the old one's
+// place here (the folder takes no new file, the rename is refused, or the new file could not keep
+// the old one's group, mode or extended attributes, or its owner's access; a file with an access
+// list must keep its owner too, since the list's owner entry grants whoever owns it); the caller
 // then writes in place under the lock.
 Replaced replaceFile(int folder, const QByteArray &name, QByteArrayView contents,
-                     const std::optional<struct stat> &existing);
+                     const std::optional<struct stat> &existing, int old, WriteFailure &failure);
 
 // Writes contents over the file in place, where it held old. Space is reserved first, so a full
 // disk fails before the first byte changes, and only the bytes from the first one that differs to
 // the last one that differs (or to the end, when the size changes) are written, which keeps the
-// moment the file is torn short. On failure, what was there is put back as far as the disk lets.
-bool writeInPlace(int fd, QByteArrayView contents, QByteArrayView old);
+// moment the file is torn short. On failure, what was there is put back as far as the disk lets,
+// and failure says what failed.
+bool writeInPlace(int fd, QByteArrayView contents, QByteArrayView old, WriteFailure &failure);
 
-// Makes the missing folders of path, each readable by its owner alone. True when path is a folder.
+// Makes the missing folders of path, each readable by its owner alone. True when path is a folder;
+// ENOTDIR when something else is there.
 bool makeFolders(const QByteArray &path);
 
 } // namespace platform::files

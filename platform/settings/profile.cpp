@@ -2,11 +2,13 @@
 
 #include "platform/settings/atomicfile.h"
 #include "platform/settings/inisyntax.h"
+#include "platform/settings/paths.h"
 #include "platform/settings/settingtext.h"
 
 #include <QDir>
-#include <QFile>
+#include <QLoggingCategory>
 
+#include <cstring>
 #include <optional>
 
 #include <fcntl.h>
@@ -20,7 +22,7 @@ using namespace files;
 
 QByteArray encodedPath(const QString &path)
 {
-    return QFile::encodeName(path);
+    return pathBytes(path);
 }
 
 bool isBareName(const QString &name)
@@ -33,29 +35,70 @@ bool isBareName(const QString &name)
 // An environment variable naming a folder, when it is an absolute path.
 QString absoluteFolderVariable(const char *name)
 {
-    const QString value = qEnvironmentVariable(name);
+    const QString value = environmentPath(name);
     return value.startsWith(QLatin1Char('/')) ? value : QString();
 }
 
 QString resolveIn(const QString &folder, const QString &name)
 {
     const QList<QByteArray> match = entriesMatching(encodedPath(folder), name, isRegularFile, true);
-    return folder + QLatin1Char('/') + (match.isEmpty() ? name : QFile::decodeName(match.first()));
+    return folder + QLatin1Char('/') + (match.isEmpty() ? name : pathText(match.first()));
 }
+
+// --- Telling why ------------------------------------------------------------------------------
+
+// Every read or write that fails says why here, one line each, so that a user or an
+// administrator can learn what the one-line error box cannot say.
+Q_LOGGING_CATEGORY(lcSettings, "halvane.settings", QtWarningMsg)
+
+// Why a step failed: the system's reason for an error number, or a reason of our own.
+struct Failure
+{
+    const char *step = nullptr;
+    QString reason;
+};
+
+Failure failure(const char *step, int error)
+{
+    return {step, QString::fromLocal8Bit(std::strerror(error))};
+}
+
+void report(const char *what, const QString &path, const Failure &why)
+{
+    qCWarning(lcSettings).noquote().nospace()
+        << "cannot " << what << ' ' << path << ": " << why.step << ": " << why.reason;
+}
+
+const QString TooLarge = QStringLiteral("larger than %1 bytes").arg(MaxProfileFileSize);
 
 // --- Reading ---------------------------------------------------------------------------------
 
-// The file's text for the syntax, or nothing when it cannot be read or is too large.
+// The file's text for the syntax, or nothing when it cannot be read or is too large. A missing
+// file is no failure; every other reason is reported.
 std::optional<IniBytes> readIniFile(const QString &path)
 {
     const Fd fd = openForReading(encodedPath(path));
-    if (!fd.valid())
+    if (!fd.valid()) {
+        if (errno != ENOENT)
+            report("read", path, failure("open", errno));
         return std::nullopt;
+    }
     waitForWriter(fd.get(), std::chrono::milliseconds(ReaderWaitMs));
     QByteArray raw;
-    if (readAll(fd.get(), raw, MaxProfileFileSize) != ReadResult::Ok)
-        return std::nullopt;
-    return decodeIniFile(std::move(raw));
+    switch (readAll(fd.get(), raw, MaxProfileFileSize)) {
+    case ReadResult::Ok:
+        return decodeIniFile(std::move(raw));
+    case ReadResult::NotAFile:
+        report("read", path, {"open", QStringLiteral("not a regular file")});
+        break;
+    case ReadResult::TooLarge:
+        report("read", path, {"read", TooLarge});
+        break;
+    case ReadResult::Failed:
+        report("read", path, failure("read", errno));
+        break;
+    }
+    return std::nullopt;
 }
 
 // The value in a file's text, when it has the key.
@@ -75,32 +118,44 @@ constexpr auto RecordLockWait = std::chrono::seconds(2);
 enum class Attempt { Written, Failed, Again };
 
 // One locked read-change-write of the file that path leads to. Again: the file changed its
-// place or spelling while we waited for the lock.
+// place or spelling while we waited for the lock. Failed: why says why.
 Attempt writeOnce(const QString &path, const QString &fileName, const QString &section,
-                  const QString &key, const QString &value)
+                  const QString &key, const QString &value, Failure &why)
 {
-    Place place;
-    if (resolvePlace(encodedPath(path), place) != Resolved::Ok)
+    auto fail = [&why](Failure reason) {
+        why = std::move(reason);
         return Attempt::Failed;
+    };
+    Place place;
+    switch (resolvePlace(encodedPath(path), place)) {
+    case Resolved::Ok:
+        break;
+    case Resolved::Refused:
+        return fail({"follow link",
+                     QStringLiteral("another user's link in a sticky world-writable folder")});
+    case Resolved::Failed:
+        return fail(failure("find the file", errno));
+    }
     const int folder = place.folder.get();
     struct stat before;
     if (::fstatat(folder, place.name.constData(), &before, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISLNK(before.st_mode))
             return Attempt::Again; // a link appeared in its place
         if (!S_ISREG(before.st_mode))
-            return Attempt::Failed; // a folder or a device in the file's place
+            return fail({"open", QStringLiteral("not a regular file")});
     } else if (errno == ENOENT) {
         before.st_uid = ::geteuid();
         before.st_gid = ::getegid();
         before.st_mode = newFileMode();
     } else {
-        return Attempt::Failed;
+        return fail(failure("find the file", errno));
     }
     WriterLock writers;
     const WriterLock::Result locked
         = writers.lockFile(folder, place.name, before.st_uid, before.st_gid, before.st_mode);
+    const int lockError = errno;
     if (locked == WriterLock::Failed)
-        return Attempt::Failed;
+        return fail(failure("lock", lockError));
 
     // Opened under the lock, so that no writer of ours replaces it meanwhile. Opening for writing
     // is the test that the file may be changed at all; a write must not get around a read-only
@@ -109,20 +164,26 @@ Attempt writeOnce(const QString &path, const QString &fileName, const QString &s
     std::optional<struct stat> existing;
     if (file.valid()) {
         struct stat st;
-        if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
-            return Attempt::Failed;
+        if (::fstat(file.get(), &st) != 0)
+            return fail(failure("open", errno));
+        if (!S_ISREG(st.st_mode))
+            return fail({"open", QStringLiteral("not a regular file")});
         existing = st;
     } else if (errno == ELOOP) {
         return Attempt::Again;
-    } else if (errno != ENOENT || locked == WriterLock::NoLockFile) {
-        return Attempt::Failed;
+    } else if (errno != ENOENT) {
+        return fail(failure("open", errno));
+    } else if (locked == WriterLock::NoLockFile) {
+        return fail(failure("create", lockError)); // the folder takes no new file
     }
     if (existing) {
         // Without a lock file the record lock is all that excludes other writers, so a write
         // that cannot have it fails rather than risk losing another's entry.
         if (lockRecord(file.get(), Clock::now() + RecordLockWait) != RecordLock::Held
             && locked == WriterLock::NoLockFile)
-            return Attempt::Failed;
+            return fail({"lock",
+                         QStringLiteral("no lock file can be made beside it, and another "
+                                        "process holds the file's own lock")});
         struct stat now;
         if (::fstatat(folder, place.name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0
             || !sameFile(now, *existing))
@@ -132,38 +193,85 @@ Attempt writeOnce(const QString &path, const QString &fileName, const QString &s
     }
 
     QByteArray raw;
-    if (existing && readAll(file.get(), raw, MaxProfileFileSize) != ReadResult::Ok)
-        return Attempt::Failed;
+    if (existing) {
+        switch (readAll(file.get(), raw, MaxProfileFileSize)) {
+        case ReadResult::Ok:
+            break;
+        case ReadResult::NotAFile:
+            return fail({"read", QStringLiteral("not a regular file")});
+        case ReadResult::TooLarge:
+            return fail({"read", TooLarge});
+        case ReadResult::Failed:
+            return fail(failure("read", errno));
+        }
+    }
+    QByteArray contents = raw;
+    switch (storeInFileBytes(contents, section, key, value)) {
+    case Stored::Changed:
+        break;
+    case Stored::Unchanged:
+        return Attempt::Written; // the value is there already: the file stays untouched
+    case Stored::BreaksStructure:
+        return fail({"store the entry",
+                     QStringLiteral("a line break or NUL (or a ']' in the section, an '=' in the "
+                                    "key) would change the file's structure")});
+    case Stored::NotConvertible:
+        return fail({"store the entry",
+                     QStringLiteral("its UTF-16 text would not convert back unchanged")});
+    }
+    if (contents.size() > MaxProfileFileSize)
+        return fail({"store the entry", QStringLiteral("the file would grow ") + TooLarge});
+
+    if (locked == WriterLock::Held)
+        removeLeftovers(folder, place.name);
+    WriteFailure written;
+    switch (replaceFile(folder, place.name, contents, existing, file.get(), written)) {
+    case Replaced::Yes:
+        return Attempt::Written;
+    case Replaced::InPlace:
+        if (writeInPlace(file.get(), contents, raw, written))
+            return Attempt::Written;
+        break;
+    case Replaced::Failed:
+        break;
+    }
+    return fail(failure(written.step, written.error));
+}
+
+// Whether a value that findValue() gives may have been cut at MaxValue bytes.
+bool mayBeCut(const QByteArray &value)
+{
+    // A cut that would split a UTF-8 character falls before it, up to three bytes earlier.
+    return value.size() >= ini::MaxValue - 3;
+}
+
+} // namespace
+
+Stored storeInFileBytes(QByteArray &raw, const QString &section, const QString &key,
+                        const QString &value)
+{
     const IniBytes old = decodeIniFile(raw);
     if (old.encoding != IniBytes::EightBit && encodeIniFile(old.encoding, old.text) != raw)
-        return Attempt::Failed; // would not convert back unchanged
+        return Stored::NotConvertible;
     const bool legacy = old.legacy();
     const QByteArray sectionBytes = encodeSettingText(section, legacy);
     const QByteArray keyBytes = encodeSettingText(key, legacy);
     const QByteArray valueBytes = encodeSettingText(value, legacy);
     if (!ini::canStore(sectionBytes, keyBytes, valueBytes))
-        return Attempt::Failed;
+        return Stored::BreaksStructure;
     const QByteArray text = ini::withEntry(old.text, sectionBytes, keyBytes, valueBytes);
-    if (existing && text == old.text)
-        return Attempt::Written; // the value is there already: the file stays untouched
-    const QByteArray contents = encodeIniFile(old.encoding, text);
-    if (contents.size() > MaxProfileFileSize)
-        return Attempt::Failed;
-
-    if (locked == WriterLock::Held)
-        removeLeftovers(folder, place.name);
-    switch (replaceFile(folder, place.name, contents, existing)) {
-    case Replaced::Yes:
-        return Attempt::Written;
-    case Replaced::InPlace:
-        return writeInPlace(file.get(), contents, raw) ? Attempt::Written : Attempt::Failed;
-    case Replaced::Failed:
-        break;
-    }
-    return Attempt::Failed;
+    if (text == old.text)
+        return Stored::Unchanged;
+    // The entry as it reads now and as it would read: equal text means nothing to store, however
+    // the file spells it. Values that may have been cut are compared by their bytes alone.
+    const std::optional<QByteArray> now = ini::findValue(old.text, sectionBytes, keyBytes);
+    const std::optional<QByteArray> then = ini::findValue(text, sectionBytes, keyBytes);
+    if (now && then && !mayBeCut(*now) && !mayBeCut(*then)
+        && decodeSettingText(*now) == decodeSettingText(*then))
+        return Stored::Unchanged;
+    raw = encodeIniFile(old.encoding, text);
+    return Stored::Changed;
 }
-
-} // namespace
 
 QString windowsDirectory()
 {
@@ -173,14 +281,15 @@ QString windowsDirectory()
     const QString config = absoluteFolderVariable("XDG_CONFIG_HOME");
     if (!config.isEmpty())
         return config + QStringLiteral("/halvane");
-    return QDir::homePath() + QStringLiteral("/.config/halvane");
+    const QString home = environmentPath("HOME");
+    return (home.isEmpty() ? QDir::homePath() : home) + QStringLiteral("/.config/halvane");
 }
 
 QStringList systemSettingsDirectories()
 {
     if (!absoluteFolderVariable("HALVANE_WINDIR").isEmpty())
         return {};
-    QString dirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
+    QString dirs = environmentPath("XDG_CONFIG_DIRS");
     if (dirs.isEmpty())
         dirs = QStringLiteral("/etc/xdg");
     QStringList folders;
@@ -227,18 +336,25 @@ bool writeProfileString(const QString &section, const QString &key, const QStrin
                         const QString &fileName)
 {
     // The Windows directory is ours to make; the folder of a full path is the caller's.
-    if (isBareName(fileName) && !makeFolders(encodedPath(windowsDirectory())))
+    if (isBareName(fileName) && !makeFolders(encodedPath(windowsDirectory()))) {
+        report("write", resolveProfilePath(fileName), failure("make the folder", errno));
         return false;
+    }
+    QString path;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        switch (writeOnce(resolveProfilePath(fileName), fileName, section, key, value)) {
+        path = resolveProfilePath(fileName);
+        Failure why;
+        switch (writeOnce(path, fileName, section, key, value, why)) {
         case Attempt::Written:
             return true;
         case Attempt::Failed:
+            report("write", path, why);
             return false;
         case Attempt::Again:
             break;
         }
     }
+    report("write", path, {"find the file", QStringLiteral("it kept changing its place")});
     return false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -39,14 +40,21 @@
 //     of the write tear the file, and only in the bytes from the first one that changes to the
 //     end (to the last one that changes when the size stays). Space is reserved first, so a full
 //     disk fails before anything changes.
-//   An unchanged value leaves the file untouched (same inode, time and links); the file must still
-//   open for writing, so a read-only file still fails.
+//   A value that reads back as the file's entry reads now (after blanks and one pair of quotes
+//   are taken off, in the file's encoding) leaves the file untouched, whatever its formatting:
+//   same bytes, inode, time and links. The file must still open for writing, so a read-only file
+//   still fails.
 //
 // Reading
 //   Readers take no lock. They wait up to ReaderWaitMs for a writer's record lock on the file to
 //   go, then read anyway: a file replaced by rename is always whole, so only an in-place write that
 //   takes longer than that could be seen half done. A stranger, who cannot take the writers' lock,
 //   never delays a reader or a writer.
+//
+// Telling why
+//   Every read or write that fails (a missing file is no failure) logs one warning on the logging
+//   category "halvane.settings": "cannot read|write FILE: STEP: REASON", the reason as the system
+//   gives it where it has one. Callers' own messages stay as they are.
 //
 // Size
 //   A file larger than MaxProfileFileSize reads as empty, and a write to it fails, so that no file
@@ -92,5 +100,18 @@ QString readProfileString(const QString &section, const QString &key, const QStr
 // would break the file's structure (see ini::canStore()).
 bool writeProfileString(const QString &section, const QString &key, const QString &value,
                         const QString &fileName);
+
+// What storing one entry in a file's bytes comes to.
+enum class Stored {
+    Changed, // the bytes hold the entry now
+    Unchanged, // the entry reads as the value already; the bytes stay as they were
+    BreaksStructure, // an argument would change the file's structure (see ini::canStore())
+    NotConvertible, // a UTF-16 file that would not convert back unchanged
+};
+
+// Stores key=value in section of a settings file's bytes, in the file's own encoding, as
+// writeProfileString() does once it holds the file: raw changes only when the result is Changed.
+Stored storeInFileBytes(QByteArray &raw, const QString &section, const QString &key,
+                        const QString &value);
 
 } // namespace platform

@@ -1,10 +1,24 @@
 // Values as text: UTF-8 when it is valid, Windows-1252 otherwise, and back in the file's own
 // encoding; UTF-16 files; cuts that keep UTF-8 whole.
+#include "platform/settings/atomicfile.h"
 #include "platform/settings/inisyntax.h"
+#include "platform/settings/paths.h"
+#include "platform/settings/profile.h"
 #include "platform/settings/settingtext.h"
+#include "support/environment.h"
+#include "support/files.h"
 #include "support/printers.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -155,6 +169,125 @@ TEST(SettingText, LongValuesCutAtCharacterBoundaries)
         EXPECT_EQ(*read, row.expected) << row.name;
         EXPECT_LE(read->size(), platform::ini::MaxValue) << row.name;
     }
+}
+
+// The character that stands for a byte outside UTF-8 in a path's text.
+QString escaped(char16_t byte)
+{
+    return QString(QChar(char16_t(0xDC00 + byte)));
+}
+
+struct PathCase
+{
+    const char *name;
+    QByteArray bytes;
+    QString text;
+};
+
+// A path's bytes become text and back unchanged, whatever they are: UTF-8 as its characters,
+// every other byte as a lone surrogate of its own.
+TEST(PathText, KeepsEveryByte)
+{
+    const PathCase rows[] = {
+        {"empty", "", QString()},
+        {"ascii", "/home/robin/.config", QStringLiteral("/home/robin/.config")},
+        {"utf-8", "/B\xC3\xBCro/\xE2\x82\xAC/\xF0\x9F\x98\x80",
+         QStringLiteral("/B\u00FCro/\u20AC/") + QString::fromUcs4(U"\U0001F600")},
+        {"latin-1", "/caf\xE9", QStringLiteral("/caf") + escaped(0xE9)},
+        {"no text at all", "\xFF\xFE", escaped(0xFF) + escaped(0xFE)},
+        {"truncated utf-8", "ab\xC3", QStringLiteral("ab") + escaped(0xC3)},
+        {"overlong utf-8", "\xC0\xAF", escaped(0xC0) + escaped(0xAF)},
+        {"encoded surrogate", "\xED\xA0\x80", escaped(0xED) + escaped(0xA0) + escaped(0x80)},
+        {"beyond unicode", "\xF4\x90\x80\x80",
+         escaped(0xF4) + escaped(0x90) + escaped(0x80) + escaped(0x80)},
+        {"utf-8 beside other bytes", "\xC3\xA9\xE9\xE2\x82\xAC",
+         QStringLiteral("\u00E9") + escaped(0xE9) + QStringLiteral("\u20AC")},
+    };
+    for (const PathCase &row : rows) {
+        EXPECT_EQ(platform::pathText(row.bytes), row.text) << row.name;
+        EXPECT_EQ(platform::pathBytes(row.text), row.bytes) << row.name;
+    }
+    // Every byte value, alone and after a character of each length.
+    for (int byte = 1; byte < 256; ++byte) {
+        for (const QByteArray &before :
+             {QByteArray(), QByteArray("\xC3\xA9"), QByteArray("\xE2\x82\xAC"),
+              QByteArray("\xF0\x9F\x98\x80")}) {
+            const QByteArray bytes = before + char(byte) + "x";
+            EXPECT_EQ(platform::pathBytes(platform::pathText(bytes)), bytes) << byte;
+        }
+    }
+}
+
+// The names in a folder, as bytes.
+QList<QByteArray> namesIn(const QByteArray &folder)
+{
+    QList<QByteArray> names;
+    if (DIR *dir = ::opendir(folder.constData())) {
+        while (const dirent *entry = ::readdir(dir)) {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.append(entry->d_name);
+        }
+        ::closedir(dir);
+    }
+    return names;
+}
+
+// The Windows directory from $HALVANE_WINDIR, $XDG_CONFIG_HOME or $HOME reaches the kernel as
+// the bytes the variable holds: the settings are read and written there, and nowhere else.
+TEST(PathText, SettingsFolderNamedByAnyBytes)
+{
+    const char *const variables[] = {"HALVANE_WINDIR", "XDG_CONFIG_HOME", "HOME"};
+    for (const char *variable : variables) {
+        testsupport::TempFolder base;
+        const QByteArray root = QFile::encodeName(base.path());
+        const QByteArray named = root + "/caf\xE9\xFF";
+        ASSERT_EQ(::mkdir(named.constData(), 0700), 0);
+        QByteArray windir = named;
+        if (std::strcmp(variable, "XDG_CONFIG_HOME") == 0)
+            windir += "/halvane";
+        else if (std::strcmp(variable, "HOME") == 0)
+            windir += "/.config/halvane";
+        const testsupport::EnvironmentGuard windirVariable(
+            "HALVANE_WINDIR",
+            std::strcmp(variable, "HALVANE_WINDIR") == 0 ? std::optional(named) : std::nullopt);
+        const testsupport::EnvironmentGuard configVariable(
+            "XDG_CONFIG_HOME",
+            std::strcmp(variable, "XDG_CONFIG_HOME") == 0 ? std::optional(named) : std::nullopt);
+        const testsupport::EnvironmentGuard homeVariable("HOME", named);
+
+        EXPECT_EQ(platform::pathBytes(platform::windowsDirectory()), windir) << variable;
+        ASSERT_TRUE(platform::writeProfileString(QStringLiteral("S"), QStringLiteral("k"),
+                                                 QStringLiteral("v"), QStringLiteral("Win.Ini")))
+            << variable;
+        EXPECT_TRUE(platform::files::isRegularFile(windir + "/Win.Ini")) << variable;
+        EXPECT_EQ(platform::readProfileString(QStringLiteral("S"), QStringLiteral("k"),
+                                              QStringLiteral("def"), QStringLiteral("Win.Ini")),
+                  QStringLiteral("v"))
+            << variable;
+        EXPECT_EQ(namesIn(root), QList<QByteArray> {"caf\xE9\xFF"}) << variable;
+    }
+}
+
+// A name read from a settings file finds a folder whose name holds the same bytes or the same
+// text in UTF-8; a name from a path finds its own bytes.
+TEST(PathText, NamesMatchEitherSpelling)
+{
+    testsupport::TempFolder base;
+    const QByteArray root = QFile::encodeName(base.path());
+    for (const QByteArray &name :
+         {QByteArray("B\xFCro"), QByteArray("Caf\xC3\xA9"), QByteArray("bad\xFF")})
+        ASSERT_EQ(::mkdir((root + '/' + name).constData(), 0700), 0);
+    const auto matches = [&](const QString &name) {
+        return platform::files::entriesMatching(root, name, [](const QByteArray &path) {
+            struct stat st;
+            return ::stat(path.constData(), &st) == 0;
+        });
+    };
+    EXPECT_EQ(matches(QStringLiteral("b\u00FCro")), QList<QByteArray> {"B\xFCro"});
+    EXPECT_EQ(matches(QStringLiteral("CAF\u00C9")), QList<QByteArray> {"Caf\xC3\xA9"});
+    EXPECT_EQ(matches(platform::decodeSettingText("Caf\xE9")), QList<QByteArray> {"Caf\xC3\xA9"});
+    EXPECT_EQ(matches(platform::pathText("bad\xFF")), QList<QByteArray> {"bad\xFF"});
+    EXPECT_EQ(matches(platform::decodeSettingText("BAD\xFF")), QList<QByteArray> {"bad\xFF"});
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include "support/printers.h"
 #include "writer.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@ using testsupport::writeFileBytes;
 using testsupport::Writer;
 
 constexpr uid_t Owner = 4321; // owns the shared file; its group has the same number
+constexpr uid_t Permitted = 4322; // named in access lists, in no group of ours
 constexpr uid_t Member = 4323; // a member of the owner's group
 constexpr uid_t Stranger = 4324; // in no group of ours
 
@@ -59,6 +62,30 @@ std::string writeAs(const QStringList &user, const QString &file, const QString 
                    QStringLiteral("DefaultSize"), value},
                   user);
     return writer.started() ? writer.readLine() : std::string("not started");
+}
+
+// What a program prints about a file, or the failure.
+QByteArray outputOf(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000) || process.exitCode() != 0)
+        return "failed: " + process.readAllStandardError();
+    return process.readAllStandardOutput();
+}
+
+// The access list and every extended attribute of a file, as the system's tools show them.
+QByteArray accessOf(const QString &file)
+{
+    return outputOf(QStringLiteral("getfacl"), {QStringLiteral("--absolute-names"), file})
+        + outputOf(QStringLiteral("getfattr"),
+                   {QStringLiteral("--absolute-names"), QStringLiteral("--dump"),
+                    QStringLiteral("--match=-"), file});
+}
+
+bool run(const QString &program, const QStringList &arguments)
+{
+    return !outputOf(program, arguments).startsWith("failed: ");
 }
 
 class SharedSettings : public ::testing::Test
@@ -208,6 +235,78 @@ TEST_F(SharedSettings, WritableFileInAFolderThatTakesNoNewFile)
         EXPECT_EQ(writeAs(asUser(Member), file, QStringLiteral("5")), "written") << folderMode;
         EXPECT_EQ(readFileBytes(file), "[eng]\nDefaultSize=5\n") << folderMode;
         EXPECT_EQ(statOf(file).st_uid, Owner) << folderMode;
+    }
+}
+
+struct AccessCase
+{
+    const char *name;
+    uid_t fileOwner;
+    mode_t fileMode;
+    const char *accessList; // setfacl's --modify, or none
+    const char *defaultList; // the folder's default list, or none
+    uid_t writer;
+    QList<gid_t> writerGroups;
+};
+
+// A save by the owner, by a user the access list names and by a member of the file's group keeps
+// the file's access list and every other extended attribute byte for byte, so nobody gains or
+// loses access; a list the folder would give a new file is not added either.
+TEST_F(SharedSettings, SavesKeepAccessListsAndAttributes)
+{
+    if (!run(QStringLiteral("getfacl"), {QStringLiteral("--version")})
+        || !run(QStringLiteral("getfattr"), {QStringLiteral("--version")}))
+        GTEST_SKIP() << "needs getfacl and getfattr (packages acl and attr)";
+    const AccessCase rows[] = {
+        {"root's file saved by root", 0, 0600, "u:4322:rw,g::-,m::rw", nullptr, 0, {}},
+        {"owner", Owner, 0600, "u:4322:rw,g::-,m::rw", nullptr, Owner, {Owner}},
+        {"user the list names", Owner, 0600, "u:4322:rw,g::-,m::rw", nullptr, Permitted, {}},
+        {"group member", Owner, 0660, "u:4322:r,g::rw,m::rw", nullptr, Member, {Owner}},
+        {"no list where the folder has a default one",
+         Owner,
+         0640,
+         nullptr,
+         "u:4322:rw",
+         Owner,
+         {Owner}},
+    };
+    for (const AccessCase &row : rows) {
+        const QString folder = m_base.filePath(QString::fromUtf8(row.name).replace(' ', '_'));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ASSERT_TRUE(setOwner(folder, 0, Owner, 02777));
+        if (row.defaultList) {
+            ASSERT_TRUE(run(QStringLiteral("setfacl"),
+                            {QStringLiteral("--default"), QStringLiteral("--modify"),
+                             QString::fromLatin1(row.defaultList), folder}));
+        }
+        const QString file = folder + QStringLiteral("/Dv.Lng");
+        ASSERT_TRUE(writeFileBytes(file, "[eng]\nDefaultSize=1\n"));
+        ASSERT_TRUE(setOwner(file, row.fileOwner, Owner, row.fileMode));
+        if (row.accessList) {
+            ASSERT_TRUE(
+                run(QStringLiteral("setfacl"),
+                    {QStringLiteral("--modify"), QString::fromLatin1(row.accessList), file}));
+        }
+        ASSERT_TRUE(
+            run(QStringLiteral("setfattr"),
+                {QStringLiteral("--name=user.origin"), QStringLiteral("--value=shared"), file}));
+        const QByteArray before = accessOf(file);
+        ASSERT_FALSE(before.contains("failed: ")) << before.constData();
+
+        EXPECT_EQ(writeAs(asUser(row.writer, row.writerGroups), file, QStringLiteral("2")),
+                  "written")
+            << row.name;
+        EXPECT_EQ(readFileBytes(file), "[eng]\nDefaultSize=2\n") << row.name;
+        EXPECT_EQ(accessOf(file), before) << row.name;
+        EXPECT_EQ(folderEntries(folder), QStringList {QStringLiteral("Dv.Lng")}) << row.name;
+        if (row.accessList) {
+            // The user the list names may still write it, and a stranger still may not.
+            EXPECT_EQ(writeAs(asUser(Permitted), file, QStringLiteral("3")),
+                      QByteArray(row.accessList).contains("4322:rw") ? "written" : "failed")
+                << row.name;
+            EXPECT_EQ(writeAs(asUser(Stranger), file, QStringLiteral("4")), "failed") << row.name;
+            EXPECT_EQ(accessOf(file), before) << row.name;
+        }
     }
 }
 

@@ -420,6 +420,95 @@ TEST(ProfileWritingUnchanged, SameValueLeavesTheFileUntouched)
                                               QStringLiteral("10"), QStringLiteral("Win.Ini")));
 }
 
+struct AsReadCase
+{
+    const char *name;
+    QByteArray before;
+    const char *section;
+    const char *key;
+    QString value;
+    QByteArray after; // empty: untouched
+};
+
+// A value that reads back as the entry reads now leaves the file untouched, however the file
+// spells it (blanks, quotes, another encoding of the same text): same bytes, inode, time and hard
+// links. A value that reads otherwise is written.
+TEST(ProfileWritingUnchanged, ValueThatReadsTheSameLeavesTheFileUntouched)
+{
+    const AsReadCase rows[] = {
+        {"blanks around the equals sign",
+         "[Quixbar]\r\nRow = 7\r\n",
+         "Quixbar",
+         "Row",
+         QStringLiteral("7"),
+         {}},
+        {"double quotes", "[Quixbar]\nCol=\"9\"\n", "Quixbar", "Col", QStringLiteral("9"), {}},
+        {"single quotes and blanks",
+         "[Quixbar]\nCol= '9' \t\n",
+         "QUIXBAR",
+         "col",
+         QStringLiteral("9"),
+         {}},
+        {"trailing blank", "[Quixbar]\nAxis=H \n", "Quixbar", "Axis", QStringLiteral("H"), {}},
+        {"utf-8 value in a windows-1252 file",
+         "[Quixbar]\nName=Zo\xEB\nAxis=V\xC3\xA9\n",
+         "Quixbar",
+         "Axis",
+         QStringLiteral("V\u00E9"),
+         {}},
+        {"windows-1252 value",
+         "[Quixbar]\nAxis=V\xE9 \n",
+         "Quixbar",
+         "Axis",
+         QStringLiteral("V\u00E9"),
+         {}},
+        {"utf-16 with blanks and quotes",
+         QByteArray("\xFF\xFE[\0S\0]\0\n\0k\0 \0=\0\"\0x\0\"\0\n\0", 24),
+         "S",
+         "k",
+         QStringLiteral("x"),
+         {}},
+        {"a value whose blanks the file would drop",
+         "[S]\nk=x\n",
+         "S",
+         "k",
+         QStringLiteral(" x "),
+         {}},
+        {"blanks inside quotes count", "[Quixbar]\nAxis=\" H\"\n", "Quixbar", "Axis",
+         QStringLiteral("H"), "[Quixbar]\nAxis=H\n"},
+        {"another number", "[Quixbar]\nRow = 7\n", "Quixbar", "Row", QStringLiteral("07"),
+         "[Quixbar]\nRow =07\n"},
+        {"letter case counts in values", "[Quixbar]\nAxis=h\n", "Quixbar", "Axis",
+         QStringLiteral("H"), "[Quixbar]\nAxis=H\n"},
+        {"an empty value is no missing key", "[S]\n", "S", "k", QString(), "[S]\nk=\n"},
+    };
+    for (const AsReadCase &row : rows) {
+        TempWindowsDir windir;
+        const QString path = windir.filePath("Win.Ini");
+        ASSERT_TRUE(writeFileBytes(path, row.before));
+        ASSERT_EQ(::link(QFile::encodeName(path).constData(),
+                         QFile::encodeName(windir.filePath("hard.ini")).constData()),
+                  0);
+        const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), old, 0), 0);
+        const struct stat before = statOf(path);
+        ASSERT_TRUE(platform::writeProfileString(QString::fromUtf8(row.section),
+                                                 QString::fromUtf8(row.key), row.value,
+                                                 QStringLiteral("Win.Ini")))
+            << row.name;
+        const struct stat after = statOf(path);
+        if (row.after.isEmpty()) {
+            EXPECT_EQ(readFileBytes(path), row.before) << row.name;
+            EXPECT_EQ(after.st_ino, before.st_ino) << row.name;
+            EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec) << row.name;
+            EXPECT_EQ(after.st_nlink, 2u) << row.name;
+        } else {
+            EXPECT_EQ(readFileBytes(path), row.after) << row.name;
+            EXPECT_EQ(readFileBytes(windir.filePath("hard.ini")), row.before) << row.name;
+        }
+    }
+}
+
 struct TextFileCase
 {
     const char *name;

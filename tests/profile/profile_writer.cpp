@@ -15,6 +15,10 @@
 //   profile_writer [options] flip FILE SECTION KEY VALUESIZE
 //       the one entry KEY, without end, alternately all "a" and all "b" of VALUESIZE bytes,
 //       printing the number of each write once it returned
+//   profile_writer [options] count FILE SECTION KEY FIRST
+//       the one entry KEY, as fast as it goes, with the values FIRST, FIRST + 1, ..., printing each
+//       value once its write returned; ends after the write in flight when SIGTERM comes, with
+//       exit status 0 (1 at the first failed write)
 //   profile_writer [options] hold FILE
 //       as someone who may read FILE but not write it: takes every lock such a one can take
 //       (flock on FILE's folder and on FILE, a read record lock on FILE), prints "held", and
@@ -55,6 +59,13 @@ QByteArray loopValue(int index, int size)
     while (value.size() < size)
         value.append(static_cast<char>('a' + value.size() % 26));
     return value;
+}
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void requestStop(int)
+{
+    stopRequested = 1;
 }
 
 int hold(const char *file)
@@ -160,6 +171,17 @@ int main(int argc, char **argv)
             std::printf("%d\n", i);
             std::fflush(stdout);
         }
+    }
+    if (mode == "count") {
+        const QByteArray key = argv[arg + 3];
+        std::signal(SIGTERM, requestStop);
+        for (long long value = std::atoll(argv[arg + 4]); !stopRequested; ++value) {
+            if (!platform::writeProfileString(section, key, QByteArray::number(value), file))
+                return 1;
+            std::printf("%lld\n", value);
+            std::fflush(stdout);
+        }
+        return 0;
     }
     return usage();
 }
