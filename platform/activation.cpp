@@ -1,6 +1,8 @@
 #include "platform/activation.h"
 
 #include "platform/base/testreset.h"
+#include "platform/shell.h"
+#include "platform/widgets/x11.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
@@ -24,25 +26,13 @@ namespace {
 
 template<class T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
 
-xcb_connection_t *connection()
-{
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
+using x11::connection;
+using x11::internAtom;
 
 xcb_window_t rootWindow(xcb_connection_t *c)
 {
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     return screen ? screen->root : xcb_window_t(XCB_WINDOW_NONE);
-}
-
-xcb_atom_t atom(xcb_connection_t *c, std::string_view name)
-{
-    const XcbReply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 0, static_cast<uint16_t>(name.size()), name.data()), nullptr),
-        &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 bool isOwnWindow(xcb_window_t window)
@@ -58,7 +48,8 @@ xcb_window_t activeWindow(xcb_connection_t *c)
 {
     const XcbReply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(c,
-                               xcb_get_property(c, 0, rootWindow(c), atom(c, "_NET_ACTIVE_WINDOW"),
+                               xcb_get_property(c, 0, rootWindow(c),
+                                                internAtom(c, "_NET_ACTIVE_WINDOW"),
                                                 XCB_ATOM_WINDOW, 0, 1),
                                nullptr),
         &std::free);
@@ -106,7 +97,7 @@ void sendActiveWindow(xcb_connection_t *c, xcb_window_t window, uint32_t source,
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = window;
-    event.type = atom(c, "_NET_ACTIVE_WINDOW");
+    event.type = internAtom(c, "_NET_ACTIVE_WINDOW");
     event.data.data32[0] = source;
     event.data.data32[1] = timestamp;
     event.data.data32[2] = current;
@@ -126,39 +117,6 @@ uint32_t startupTime(const QByteArray &startupId)
     return ok && time <= 0xffffffffULL ? uint32_t(time) : 0;
 }
 
-// Tells the desktop that the start with this identity is complete (a "remove" message of the
-// startup-notification protocol), so its launch feedback ends.
-void endLaunchFeedback(xcb_connection_t *c, const QByteArray &startupId)
-{
-    QByteArray text = "remove: ID=\"";
-    for (const char ch : startupId) {
-        if (ch == '"' || ch == '\\')
-            text += '\\';
-        text += ch;
-    }
-    text += "\"";
-    text += '\0';
-    const xcb_window_t root = rootWindow(c);
-    // The messages come from a window of the sender's own, 20 bytes at a time.
-    const xcb_window_t sender = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, sender, root, -100, -100, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    const xcb_atom_t begin = atom(c, "_NET_STARTUP_INFO_BEGIN");
-    const xcb_atom_t more = atom(c, "_NET_STARTUP_INFO");
-    for (qsizetype offset = 0; offset < text.size(); offset += 20) {
-        xcb_client_message_event_t event {};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 8;
-        event.window = sender;
-        event.type = offset == 0 ? begin : more;
-        std::memcpy(event.data.data8, text.constData() + offset,
-                    size_t(std::min<qsizetype>(20, text.size() - offset)));
-        xcb_send_event(c, 0, root, XCB_EVENT_MASK_PROPERTY_CHANGE,
-                       reinterpret_cast<const char *>(&event));
-    }
-    xcb_destroy_window(c, sender);
-}
-
 } // namespace
 
 void followActiveWindows()
@@ -166,7 +124,7 @@ void followActiveWindows()
     xcb_connection_t *c = connection();
     if (!c)
         return;
-    s_activeAtom = atom(c, "_NET_ACTIVE_WINDOW");
+    s_activeAtom = internAtom(c, "_NET_ACTIVE_WINDOW");
     // The root window's property changes, on top of whatever Qt listens for there.
     const xcb_window_t root = rootWindow(c);
     const XcbReply<xcb_get_window_attributes_reply_t> attributes(
@@ -221,17 +179,17 @@ void activateForStartup(QWidget *window, const QByteArray &startupId)
     const auto id = static_cast<xcb_window_t>(window->winId());
     // The start's identity and the time of the user action behind it, on the window: what
     // focus-stealing prevention weighs the request against.
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_STARTUP_ID"),
-                        atom(c, "UTF8_STRING"), 8, uint32_t(startupId.size()),
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, internAtom(c, "_NET_STARTUP_ID"),
+                        internAtom(c, "UTF8_STRING"), 8, uint32_t(startupId.size()),
                         startupId.constData());
     if (time != 0) {
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_USER_TIME"),
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, internAtom(c, "_NET_WM_USER_TIME"),
                             XCB_ATOM_CARDINAL, 32, 1, &time);
         sendActiveWindow(c, id, 1, time, XCB_WINDOW_NONE);
     } else {
         window->activateWindow();
     }
-    endLaunchFeedback(c, startupId);
+    endStartupFeedback(startupId);
     xcb_flush(c);
     // Without a window manager nobody answers the request: the focus is taken directly.
     if (activeWindow(c) == XCB_WINDOW_NONE)

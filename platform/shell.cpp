@@ -3,6 +3,7 @@
 #include "platform/base/testreset.h"
 #include "platform/settings/atomicfile.h"
 #include "platform/settings/paths.h"
+#include "platform/widgets/x11.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -287,10 +288,7 @@ struct Desktop
 
 std::optional<Desktop> x11Desktop()
 {
-    // Under Wayland there is no X11 connection; the offscreen platform answers as X11 without one.
-    const auto *x11
-        = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *connection = x11::connection();
     if (!connection)
         return std::nullopt;
     Desktop desktop;
@@ -310,16 +308,7 @@ std::optional<Desktop> x11Desktop()
     return desktop;
 }
 
-xcb_atom_t internAtom(xcb_connection_t *connection, std::string_view name)
-{
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(
-            connection,
-            xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.data()),
-            nullptr),
-        &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
+using x11::internAtom;
 
 // Sends one startup message to the root window, in pieces of 20 bytes as the protocol has them,
 // from a window of our own that serves no other purpose, so that receivers never mix its pieces
@@ -356,9 +345,8 @@ void sendStartupMessage(const Desktop &desktop, const QByteArray &message)
 }
 
 // A value as the protocol quotes it: in double quotes, with " and \ escaped.
-QByteArray quoted(const QString &value)
+QByteArray quoted(QByteArray bytes)
 {
-    QByteArray bytes = value.toUtf8();
     bytes.replace('\\', "\\\\").replace('"', "\\\"");
     return '"' + bytes + '"';
 }
@@ -368,10 +356,8 @@ QSet<QByteArray> pendingFeedback;
 
 void endLaunchFeedback(const QByteArray &id)
 {
-    if (!pendingFeedback.remove(id))
-        return;
-    if (const std::optional<Desktop> desktop = x11Desktop())
-        sendStartupMessage(*desktop, "remove: ID=" + quoted(QString::fromUtf8(id)));
+    if (pendingFeedback.remove(id))
+        endStartupFeedback(id);
 }
 
 // Tells the desktop that program starts; the ID the program is to get, or nothing without X11.
@@ -397,9 +383,9 @@ QByteArray beginLaunchFeedback(const QString &program, const LaunchFeedback &fee
     if (lastUserTime != 0)
         id += "_TIME" + QByteArray::number(qulonglong(lastUserTime));
     sendStartupMessage(*desktop,
-                       "new: ID=" + quoted(QString::fromUtf8(id)) + " NAME=" + quoted(feedback.name)
-                           + " BIN=" + quoted(program) + " ICON=" + quoted(feedback.icon)
-                           + " DESCRIPTION=" + quoted(feedback.description)
+                       "new: ID=" + quoted(id) + " NAME=" + quoted(feedback.name.toUtf8()) + " BIN="
+                           + quoted(program.toUtf8()) + " ICON=" + quoted(feedback.icon.toUtf8())
+                           + " DESCRIPTION=" + quoted(feedback.description.toUtf8())
                            + " SCREEN=" + QByteArray::number(desktop->screen));
     pendingFeedback.insert(id);
     return id;
@@ -432,6 +418,12 @@ void watchUserTime()
 }
 
 } // namespace
+
+void endStartupFeedback(const QByteArray &startupId)
+{
+    if (const std::optional<Desktop> desktop = x11Desktop())
+        sendStartupMessage(*desktop, "remove: ID=" + quoted(startupId));
+}
 
 bool shellExecute(const QString &file, const QString &directory)
 {

@@ -51,6 +51,11 @@ inline constexpr int LaunchFeedbackTimeoutMs = 15000;
 // Nothing else about the start changes.
 bool shellExecute(const QString &file, const QString &directory, const LaunchFeedback &feedback);
 
+// Tells the desktop that the start with this startup identity is complete ("remove:"), so that its
+// feedback ends: for a start of ours, or the start of this program that startupId names. Nothing
+// without X11.
+void endStartupFeedback(const QByteArray &startupId);
+
 // Starts program (a path) with arguments in folder, detached: directly (no shell sees any of the
 // text), in a session of its own so that it outlives the caller, with a clean signal state and
 // no file descriptor of ours but the standard streams; the caller is left no child to reap.

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/accessible.h"
 #include "platform/widgets/controls.h"
+#include "platform/widgets/x11.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -42,20 +43,11 @@ constexpr int HintLineWidth = 400;
 // the pager. Qt adds the states it sets itself to this property when it maps the window.
 void leaveTaskBar(QWidget *window)
 {
-    // Under Wayland there is no X11 connection; the offscreen platform answers as X11 without one.
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *connection = x11::connection();
     if (!connection)
         return;
-    const auto atom = [connection](std::string_view name) -> xcb_atom_t {
-        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-            xcb_intern_atom_reply(
-                connection,
-                xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.data()),
-                nullptr),
-            &std::free);
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    };
+    const auto atom
+        = [connection](std::string_view name) { return x11::internAtom(connection, name); };
     const xcb_atom_t state = atom("_NET_WM_STATE");
     const xcb_atom_t skip[]
         = {atom("_NET_WM_STATE_SKIP_TASKBAR"), atom("_NET_WM_STATE_SKIP_PAGER")};

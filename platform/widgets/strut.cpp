@@ -1,5 +1,7 @@
 #include "platform/widgets/strut.h"
 
+#include "platform/widgets/x11.h"
+
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -15,26 +17,11 @@
 
 namespace platform {
 
-namespace {
-
-xcb_atom_t internAtom(xcb_connection_t *connection, std::string_view name)
-{
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(
-            connection,
-            xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.data()),
-            nullptr),
-        &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-} // namespace
+using x11::internAtom;
 
 void setStrut(QWidget *window, const std::optional<Strut> &strut)
 {
-    // Under Wayland there is no X11 connection; the offscreen platform answers as X11 without one.
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *connection = x11::connection();
     if (!connection || !window->testAttribute(Qt::WA_WState_Created))
         return;
     const xcb_atom_t partial = internAtom(connection, "_NET_WM_STRUT_PARTIAL");

@@ -106,6 +106,10 @@ QRect drawnRect(const QWidget *widget)
         && !label->pixmap().isNull() && label->alignment() == (Qt::AlignLeft | Qt::AlignTop))
         return QRect(QPoint(0, 0), label->pixmap().deviceIndependentSize().toSize())
             .intersected(label->rect());
+    if (const auto *picture = qobject_cast<const platform::Picture *>(widget)) {
+        return QRect(QPoint(0, 0), picture->pixmap().deviceIndependentSize().toSize())
+            .intersected(picture->rect());
+    }
     if (const auto *item = qobject_cast<const QRadioButton *>(widget)) {
         QStyleOptionButton option;
         option.initFrom(item);
