@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -177,26 +178,29 @@ void SingleInstance::listen(std::function<void(const QByteArray &message)> recei
     QLocalServer::removeServer(m_socketPath);
     if (!m_server->listen(m_socketPath))
         return;
-    QObject::connect(m_server, &QLocalServer::newConnection, m_server, [this, receiver] {
-        while (QLocalSocket *client = m_server->nextPendingConnection()) {
-            QObject::connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-            if (!peerIsThisUser(int(client->socketDescriptor()))) {
-                client->abort();
-                continue;
-            }
-            // The start sends its message and ends its side; the socket's end is the message's.
-            QObject::connect(client, &QLocalSocket::readyRead, client, [client] {
-                if (client->bytesAvailable() > MaxMessage)
-                    client->abort();
-            });
-            QObject::connect(client, &QLocalSocket::readChannelFinished, client,
-                             [client, receiver] {
-                                 const QByteArray message = client->readAll();
+    QObject::connect(m_server, &QLocalServer::newConnection, m_server,
+                     [this, receiver = std::move(receiver)] {
+                         while (QLocalSocket *client = m_server->nextPendingConnection()) {
+                             QObject::connect(client, &QLocalSocket::disconnected, client,
+                                              &QObject::deleteLater);
+                             if (!peerIsThisUser(int(client->socketDescriptor()))) {
                                  client->abort();
-                                 receiver(message);
+                                 continue;
+                             }
+                             // The start sends its message and ends its side; the socket's end is
+                             // the message's.
+                             QObject::connect(client, &QLocalSocket::readyRead, client, [client] {
+                                 if (client->bytesAvailable() > MaxMessage)
+                                     client->abort();
                              });
-        }
-    });
+                             QObject::connect(client, &QLocalSocket::readChannelFinished, client,
+                                              [client, receiver] {
+                                                  const QByteArray message = client->readAll();
+                                                  client->abort();
+                                                  receiver(message);
+                                              });
+                         }
+                     });
 }
 
 } // namespace platform

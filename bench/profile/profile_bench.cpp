@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -61,7 +62,7 @@ void ReadString(benchmark::State &state)
     state.counters["file_bytes"] = static_cast<double>(folder.size());
     state.counters["entries"] = folder.entries();
 }
-BENCHMARK(ReadString)->Arg(1024)->Arg(64 * 1024);
+BENCHMARK(ReadString)->Arg(1024)->Arg(int64_t {64} * 1024);
 
 // The same read below the accessor: the profile function on bytes.
 void ReadProfileString(benchmark::State &state)
@@ -72,7 +73,7 @@ void ReadProfileString(benchmark::State &state)
         benchmark::DoNotOptimize(platform::readProfileString("Quixbar", "Axis", "H", name));
     state.counters["file_bytes"] = static_cast<double>(folder.size());
 }
-BENCHMARK(ReadProfileString)->Arg(1024)->Arg(64 * 1024);
+BENCHMARK(ReadProfileString)->Arg(1024)->Arg(int64_t {64} * 1024);
 
 // The worst case: every entry in the one section read, the key wanted last.
 void ReadStringOneSection(benchmark::State &state)
@@ -96,7 +97,7 @@ void ReadStringOneSection(benchmark::State &state)
             ini.ReadString(QStringLiteral("quixbar"), QStringLiteral("axis"), {}));
     state.counters["entries"] = entries + 1;
 }
-BENCHMARK(ReadStringOneSection)->Arg(1024)->Arg(64 * 1024);
+BENCHMARK(ReadStringOneSection)->Arg(1024)->Arg(int64_t {64} * 1024);
 
 // One WriteString: lock, read, change one line, write a new file, flush it and the folder, rename.
 // The flushes to disk dominate.
@@ -109,7 +110,7 @@ void WriteString(benchmark::State &state)
         ini.WriteInteger(QStringLiteral("Quixbar"), QStringLiteral("Row"), ++row);
     state.counters["file_bytes"] = static_cast<double>(folder.size());
 }
-BENCHMARK(WriteString)->Arg(1024)->Arg(64 * 1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WriteString)->Arg(1024)->Arg(int64_t {64} * 1024)->Unit(benchmark::kMicrosecond);
 
 // A read of a key that is missing from a file of another letter case: the folder is searched.
 void ReadStringOtherCase(benchmark::State &state)

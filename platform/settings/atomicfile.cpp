@@ -410,9 +410,8 @@ bool writeInPlace(int fd, QByteArrayView contents, QByteArrayView old, WriteFail
         while (end > first && contents[end - 1] == old[end - 1])
             --end;
     }
-    if (::lseek(fd, static_cast<off_t>(first), SEEK_SET) != first)
-        failure = {"write in place", errno};
-    else if (!writeAll(fd, contents.sliced(first, end - first)))
+    if (::lseek(fd, static_cast<off_t>(first), SEEK_SET) != first
+        || !writeAll(fd, contents.sliced(first, end - first)))
         failure = {"write in place", errno};
     else if (::ftruncate(fd, static_cast<off_t>(contents.size())) != 0)
         failure = {"set the size in place", errno};

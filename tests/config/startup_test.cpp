@@ -63,7 +63,7 @@ protected:
         // The loop must end by itself; should it not, fail instead of hanging.
         QTimer bound;
         bound.setSingleShot(true);
-        QObject::connect(&bound, &QTimer::timeout, [this] {
+        QObject::connect(&bound, &QTimer::timeout, [] {
             ADD_FAILURE() << "the tool did not end";
             app().terminate();
         });

@@ -38,7 +38,7 @@ int main()
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection, screen->root, XCB_CW_EVENT_MASK, &mask);
     // A round trip: the server has taken the mask before "ready" goes out.
-    Reply<xcb_get_input_focus_reply_t>(
+    const Reply<xcb_get_input_focus_reply_t> roundTrip(
         xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     std::printf("ready\n");
     std::fflush(stdout);

@@ -125,8 +125,9 @@ TEST_F(SingleInstanceTest, KilledInstanceLeavesNothingInTheWay)
         address.sun_family = AF_UNIX;
         std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
-        ::listen(fd, 1);
+        if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+            || ::listen(fd, 1) != 0)
+            ::_exit(1);
         ::pause();
         ::_exit(0);
     }

@@ -28,7 +28,8 @@
 // SANE's test backend leaves a few bytes of its configuration behind after sane_exit; that is
 // SANE's, not ours. SANE unloads the backend at sane_exit, so the fixture keeps it loaded for the
 // leak report to name it.
-extern "C" const char *__lsan_default_suppressions()
+// The sanitizer runtime looks this function up by its reserved name.
+extern "C" const char *__lsan_default_suppressions() // NOLINT(bugprone-reserved-identifier)
 {
     return "leak:libsane-test.so\n";
 }

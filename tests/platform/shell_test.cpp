@@ -48,7 +48,7 @@ protected:
     // Copies the probe to root()/relative (folders created), executable unless told otherwise.
     QString install(const QString &relative, bool executable = true)
     {
-        const QString target = root() + QLatin1Char('/') + relative;
+        QString target = root() + QLatin1Char('/') + relative;
         EXPECT_TRUE(QDir().mkpath(QFileInfo(target).absolutePath()));
         EXPECT_TRUE(
             QFile::copy(testsupport::buildBinDir() + QStringLiteral("/shell_probe"), target));

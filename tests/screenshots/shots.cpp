@@ -12,6 +12,8 @@
 #include <QToolTip>
 #include <QWidget>
 
+#include <utility>
+
 namespace shots {
 
 QByteArray shipped(const QString &path)
@@ -81,7 +83,7 @@ void save(const QString &folder, const QString &name, QWidget *window, bool with
 void onModal(std::function<void(QWidget *)> action)
 {
     auto *poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, action = std::move(action)] {
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible())
             return;

@@ -4,7 +4,7 @@
 
 namespace testsupport {
 
-EnvironmentGuard::EnvironmentGuard(const char *name, std::optional<QByteArray> value)
+EnvironmentGuard::EnvironmentGuard(const char *name, const std::optional<QByteArray> &value)
     : m_name(name)
 {
     if (qEnvironmentVariableIsSet(name))

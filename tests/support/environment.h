@@ -11,7 +11,7 @@ namespace testsupport {
 class EnvironmentGuard
 {
 public:
-    EnvironmentGuard(const char *name, std::optional<QByteArray> value);
+    EnvironmentGuard(const char *name, const std::optional<QByteArray> &value);
     ~EnvironmentGuard();
     EnvironmentGuard(const EnvironmentGuard &) = delete;
     EnvironmentGuard &operator=(const EnvironmentGuard &) = delete;

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace testsupport {
 
@@ -96,24 +97,26 @@ void whenReady(std::function<bool()> step, std::chrono::milliseconds timeout)
     driver->setSingleShot(true);
     driver->setInterval(5);
     const QDeadlineTimer deadline(timeout);
-    QObject::connect(driver, &QTimer::timeout, driver, [driver, step, deadline, timeout] {
-        // The driver goes with deleteLater(): this lambda, step included, belongs to it.
-        const QPointer<QTimer> alive(driver);
-        if (step()) {
-            if (alive)
-                alive->deleteLater();
-            return;
-        }
-        if (!alive)
-            return; // cancelled while the step ran
-        if (deadline.hasExpired()) {
-            driver->deleteLater();
-            ADD_FAILURE() << "not ready within " << timeout.count() << " ms";
-            hideModalForms();
-            return;
-        }
-        driver->start();
-    });
+    QObject::connect(driver, &QTimer::timeout, driver,
+                     [driver, step = std::move(step), deadline, timeout] {
+                         // The driver goes with deleteLater(): this lambda, step included, belongs
+                         // to it.
+                         const QPointer<QTimer> alive(driver);
+                         if (step()) {
+                             if (alive)
+                                 alive->deleteLater();
+                             return;
+                         }
+                         if (!alive)
+                             return; // cancelled while the step ran
+                         if (deadline.hasExpired()) {
+                             driver->deleteLater();
+                             ADD_FAILURE() << "not ready within " << timeout.count() << " ms";
+                             hideModalForms();
+                             return;
+                         }
+                         driver->start();
+                     });
     driver->start();
 }
 
@@ -123,7 +126,7 @@ std::shared_ptr<const bool> onNextModal(std::function<void(QWidget *modal)> acti
     auto ran = std::make_shared<bool>(false);
     const QPointer<QWidget> before = QApplication::activeModalWidget();
     whenReady(
-        [=] {
+        [ran, before, action = std::move(action)] {
             QWidget *modal = QApplication::activeModalWidget();
             if (!modal || modal == before || !modal->isVisible())
                 return false;

@@ -485,7 +485,7 @@ std::optional<QImage> Xvfb::grabScreen() const
             = reinterpret_cast<const uchar *>(data.constData() + pixels + bytesPerLine * y);
         auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            const uchar *p = line + x * stride;
+            const uchar *p = line + static_cast<qsizetype>(x) * stride;
             quint32 value = 0;
             for (int byte = 0; byte < stride; ++byte)
                 value |= quint32(p[mostSignificantFirst ? stride - 1 - byte : byte]) << (8 * byte);
