@@ -23,15 +23,6 @@ namespace {
 class BarKeyboardTest : public LauncherTest
 {
 protected:
-    // The bar up and active, as Alt+Tab or a click leaves it.
-    void startActive(const QByteArray &winIni)
-    {
-        writeWinIni(winIni);
-        start();
-        QuixbarForm->activateWindow();
-        ASSERT_TRUE(testsupport::waitUntil([] { return QuixbarForm->isActiveWindow(); }));
-    }
-
     static void key(int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget()

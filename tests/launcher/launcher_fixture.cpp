@@ -46,6 +46,14 @@ void LauncherTest::start()
     QBarForm->show();
 }
 
+void LauncherTest::startActive(const QByteArray &winIni)
+{
+    writeWinIni(winIni);
+    start();
+    QuixbarForm->activateWindow();
+    ASSERT_TRUE(testsupport::waitUntil([] { return QuixbarForm->isActiveWindow(); }));
+}
+
 namespace {
 
 void sendMouse(QEvent::Type type, const QPoint &at, Qt::MouseButton button, Qt::MouseButtons held)

@@ -50,6 +50,8 @@ protected:
     // Runs the start-up routine, then shows the main form as the message loop would, which
     // brings up the bar.
     void start();
+    // start(), then the bar made the active window, as Alt+Tab or a click leaves it.
+    void startActive(const QByteArray &winIni);
     void startHidden();
 
     // Mouse on the bar's move handle, at a position relative to it.

@@ -22,14 +22,6 @@ namespace {
 class BarMenuTest : public LauncherTest
 {
 protected:
-    void startActive(const QByteArray &winIni)
-    {
-        writeWinIni(winIni);
-        start();
-        QuixbarForm->activateWindow();
-        ASSERT_TRUE(testsupport::waitUntil([] { return QuixbarForm->isActiveWindow(); }));
-    }
-
     static void key(int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(code), modifiers);
