@@ -213,6 +213,11 @@ bool Form::event(QEvent *event)
     // the splash) leaves the font database unloaded.
     if (event->type() == QEvent::Polish && showsText(this))
         applyDesignFonts(this);
+    // Qt polishes every new window from the event loop, shown or not. A form kept hidden for
+    // later (an About box) is polished when it is first shown or measured instead, so that the
+    // font database is not loaded at start-up for a window nobody may open.
+    if (event->type() == QEvent::PolishRequest && !isVisible())
+        return true;
     return QWidget::event(event);
 }
 
