@@ -5,11 +5,11 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QPointer>
+#include <QSocketNotifier>
 
+#include <cerrno>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -74,14 +74,23 @@ bool peerIsThisUser(int fd)
     return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
 }
 
+// The socket's address; false when the path does not fit in one.
+bool socketAddress(const QByteArray &path, sockaddr_un *address)
+{
+    *address = {};
+    if (size_t(path.size()) >= sizeof address->sun_path)
+        return false;
+    address->sun_family = AF_UNIX;
+    std::copy(path.begin(), path.end(), address->sun_path);
+    return true;
+}
+
 // Connects to the instance's socket; -1 when nobody listens there as this user.
 int connectTo(const QByteArray &path)
 {
     sockaddr_un address {};
-    if (size_t(path.size()) >= sizeof address.sun_path)
+    if (!socketAddress(path, &address))
         return -1;
-    address.sun_family = AF_UNIX;
-    std::copy(path.begin(), path.end(), address.sun_path);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
@@ -112,6 +121,30 @@ void deliver(int fd, const QByteArray &message)
     }
 }
 
+// Reads one start's message to its end, hands it to receiver and hangs up. The start sends its
+// message and ends its side, so the socket's end is the message's; a longer one is refused.
+void serve(int fd, const std::function<void(const QByteArray &message)> &receiver)
+{
+    auto *notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read);
+    QObject::connect(notifier, &QObject::destroyed, [fd] { ::close(fd); });
+    auto message = std::make_shared<QByteArray>();
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                     [notifier, fd, message, receiver] {
+                         char buffer[512];
+                         const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+                         if (n < 0 && (errno == EAGAIN || errno == EINTR))
+                             return;
+                         if (n > 0 && message->size() + n <= MaxMessage) {
+                             message->append(buffer, n);
+                             return;
+                         }
+                         notifier->setEnabled(false);
+                         notifier->deleteLater();
+                         if (n == 0)
+                             receiver(*message);
+                     });
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString &name)
@@ -130,7 +163,11 @@ SingleInstance::SingleInstance(const QString &name)
 
 SingleInstance::~SingleInstance()
 {
-    delete m_server;
+    if (m_listenFd >= 0) {
+        delete m_listener;
+        ::close(m_listenFd);
+        ::unlink(QFile::encodeName(m_socketPath).constData());
+    }
     if (m_lockFd >= 0)
         ::close(m_lockFd);
 }
@@ -170,37 +207,34 @@ bool SingleInstance::handOver(const QByteArray &message)
 
 void SingleInstance::listen(std::function<void(const QByteArray &message)> receiver)
 {
-    if (m_socketPath.isEmpty() || m_server)
+    if (m_socketPath.isEmpty() || m_listenFd >= 0)
         return;
-    m_server = new QLocalServer;
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    // What an instance killed before it could clean up left behind.
-    QLocalServer::removeServer(m_socketPath);
-    if (!m_server->listen(m_socketPath))
+    const QByteArray path = QFile::encodeName(m_socketPath);
+    sockaddr_un address {};
+    if (!socketAddress(path, &address))
         return;
-    QObject::connect(m_server, &QLocalServer::newConnection, m_server,
-                     [this, receiver = std::move(receiver)] {
-                         while (QLocalSocket *client = m_server->nextPendingConnection()) {
-                             QObject::connect(client, &QLocalSocket::disconnected, client,
-                                              &QObject::deleteLater);
-                             if (!peerIsThisUser(int(client->socketDescriptor()))) {
-                                 client->abort();
-                                 continue;
-                             }
-                             // The start sends its message and ends its side; the socket's end is
-                             // the message's.
-                             QObject::connect(client, &QLocalSocket::readyRead, client, [client] {
-                                 if (client->bytesAvailable() > MaxMessage)
-                                     client->abort();
-                             });
-                             QObject::connect(client, &QLocalSocket::readChannelFinished, client,
-                                              [client, receiver] {
-                                                  const QByteArray message = client->readAll();
-                                                  client->abort();
-                                                  receiver(message);
-                                              });
-                         }
-                     });
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return;
+    // What an instance killed before it could clean up left behind; the lock says it is gone.
+    ::unlink(path.constData());
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+        || ::chmod(path.constData(), 0600) != 0 || ::listen(fd, 8) != 0) {
+        ::close(fd);
+        return;
+    }
+    m_listenFd = fd;
+    m_listener = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read);
+    QObject::connect(
+        m_listener, &QSocketNotifier::activated, m_listener, [fd, receiver = std::move(receiver)] {
+            int client = -1;
+            while ((client = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0) {
+                if (peerIsThisUser(client))
+                    serve(client, receiver);
+                else
+                    ::close(client);
+            }
+        });
 }
 
 } // namespace platform

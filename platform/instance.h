@@ -5,7 +5,7 @@
 
 #include <functional>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace platform {
 
@@ -43,7 +43,8 @@ private:
     QString m_socketPath;
     QString m_lockPath;
     int m_lockFd = -1;
-    QLocalServer *m_server = nullptr;
+    int m_listenFd = -1;
+    QSocketNotifier *m_listener = nullptr;
 };
 
 } // namespace platform
