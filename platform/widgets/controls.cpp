@@ -74,11 +74,16 @@ QString designFamily()
 {
     QString &family = knownFamily();
     if (family.isEmpty()) {
+        // The installed families by name: asking for each candidate in turn would have fontconfig
+        // work out the substitutes of every missing one (Arial, mostly), which is most of the
+        // font work a dialog does at start-up.
+        const QStringList installed = QFontDatabase::families();
         const QStringList &candidates = designCandidates();
-        const auto installed
-            = std::find_if(candidates.begin(), candidates.end(),
-                           [](const QString &name) { return QFontDatabase::hasFamily(name); });
-        family = installed != candidates.end() ? *installed : candidates.back();
+        const auto found
+            = std::find_if(candidates.begin(), candidates.end(), [&installed](const QString &name) {
+                  return installed.contains(name, Qt::CaseInsensitive);
+              });
+        family = found != candidates.end() ? *found : candidates.back();
     }
     return family;
 }
