@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -132,6 +133,20 @@ TEST_F(HelpViewerTest, FollowsOnlyLinksWithinTheHelp)
     EXPECT_EQ(shownFile(), start);
     m_viewer.browser()->backward();
     EXPECT_EQ(shownFile(), more);
+}
+
+// The window opens within the screen's free area however large the scale (run at scale 2 as
+// well, where the offscreen screen's 400 by 300 is less than the viewer's usual size), and at its
+// usual size where that fits.
+TEST_F(HelpViewerTest, OpensWithinTheScreen)
+{
+    const QRect free = m_viewer.screen()->availableGeometry();
+    m_viewer.show();
+    EXPECT_LE(m_viewer.frameGeometry().width(), free.width());
+    EXPECT_LE(m_viewer.frameGeometry().height(), free.height());
+    if (free.width() >= 700 && free.height() >= 600) {
+        EXPECT_EQ(m_viewer.size(), QSize(600, 520));
+    }
 }
 
 // The launcher's help file: it opens, every link inside it leads to a place in it, and it names
