@@ -107,7 +107,9 @@ namespace {
 // A window manager that moves the bar out of the strip the bar itself asked for (KWin moves every
 // window but a panel out of the strips kept free, this one's own included) would otherwise start a
 // loop: the strut goes with the bar, the window manager moves the bar back, and so on. Under such a
-// window manager the bar stops asking, and stays where it is put.
+// window manager the bar stops asking and goes back to its own place, which nothing keeps it from
+// any more (mutter leaves it below the strip; KWin happens to move it back itself): the place the
+// user sees and Exit stores is the one the bar was put at, as on a desktop that keeps its strip.
 class TSpaceKeeper : public QObject
 {
 public:
@@ -157,6 +159,7 @@ private:
     {
         GaveUp = true;
         Withdraw();
+        Bar->move(AskedAt.topLeft());
     }
     void Withdraw()
     {

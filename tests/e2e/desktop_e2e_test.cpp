@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -22,13 +24,13 @@ const QSize BarSize(262, 22);
 const QPoint Grip(5, 10); // on the move handle
 const QPoint ExitButton(1 + 29 * 8 + 14, 11);
 
-class DesktopE2E : public ::testing::Test
+// The bar installed in a temporary folder, on a private display.
+class BarE2E : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_x.isRunning()) << m_x.errorString().toStdString();
-        ASSERT_TRUE(m_wm.isRunning()) << m_wm.errorString().toStdString();
         ASSERT_TRUE(QDir().mkpath(m_root.filePath("Qx")));
         for (const QString &name : testsupport::folderEntries(testsupport::launcherDir())) {
             const QString target = m_root.filePath("Qx/" + name);
@@ -113,8 +115,22 @@ protected:
     }
 
     testsupport::Xvfb m_x {Screen};
-    testsupport::WindowManager m_wm {m_x};
     testsupport::TempFolder m_root;
+};
+
+// The same under openbox.
+class DesktopE2E : public BarE2E
+{
+protected:
+    void SetUp() override
+    {
+        BarE2E::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(m_wm.isRunning()) << m_wm.errorString().toStdString();
+    }
+
+    testsupport::WindowManager m_wm {m_x};
 };
 
 // Docked at the top, the bar shrinks the work area by its height, and a maximised window's frame
@@ -209,6 +225,99 @@ TEST_P(ReserveSpaceE2E, StoredDockedBar)
 
 INSTANTIATE_TEST_SUITE_P(Rows, ReserveSpaceE2E, ::testing::ValuesIn(ReserveCases),
                          [](const ::testing::TestParamInfo<ReserveCase> &row) {
+                             QString name = QString::fromLatin1(row.param.name);
+                             name.replace(QLatin1Char(' '), QLatin1Char('_'));
+                             return name.toStdString();
+                         });
+
+struct PushedCase
+{
+    const char *name;
+    QByteArray quixbar; // the bar's stored place
+    std::optional<QPoint> dropAt; // where the mouse lets go of the bar's handle, if it is dragged
+    QRect docked; // where the bar docks and stays
+    QPoint pushedTo; // just beside its strip, where the window manager puts it
+    QPoint exitButton; // on the docked bar
+    QByteArray stored; // the [Quixbar] lines after Exit
+
+    friend void PrintTo(const PushedCase &row, std::ostream *out) { *out << row.name; }
+};
+
+const PushedCase PushedCases[] = {
+    {"stored docked at the top",
+     "Row=0\nCol=200\n",
+     std::nullopt,
+     {200, 0, 262, 22},
+     {200, 22},
+     ExitButton,
+     "Row=0\nCol=200\nAxis=H\n"},
+    {"stored docked at the left",
+     "Row=100\nCol=0\nAxis=V\n",
+     std::nullopt,
+     {0, 100, 30, 190},
+     {30, 100},
+     {15, 1 + 8 * 21 + 10},
+     "Row=100\nCol=0\nAxis=V\n"},
+    {"docked at the top by a drag",
+     "Row=100\nCol=200\n",
+     QPoint(205, 0),
+     {200, 0, 262, 22},
+     {200, 22},
+     ExitButton,
+     "Row=0\nCol=200\nAxis=H\n"},
+};
+
+class PushedOutE2E : public BarE2E, public ::testing::WithParamInterface<PushedCase>
+{
+};
+
+// A window manager that keeps the bar itself out of the strip the bar asks for (as mutter and
+// KWin do with every window but a panel) gets no strip: the bar withdraws it, goes back to where it
+// docked and stays there, and Exit stores that place.
+TEST_P(PushedOutE2E, BarKeepsItsPlace)
+{
+    const PushedCase &c = GetParam();
+    testsupport::XProgram keeper(m_x);
+    ASSERT_TRUE(keeper.start(testsupport::buildBinDir() + "/strip_keeper"));
+    ASSERT_TRUE(testsupport::pollUntil([&] { return keeper.output().startsWith("ready"); }, 10s))
+        << keeper.output().toStdString();
+    ASSERT_TRUE(writeWinIni(c.quixbar));
+    testsupport::XProgram qx(m_x);
+    ASSERT_TRUE(qx.start(m_root.filePath("Qx/Qx32"), {}, m_root.filePath("Qx"),
+                         {{"HALVANE_WINDIR", m_root.filePath("Windows")}}));
+    auto bar = qx.waitForWindow([](const XWindow &w) { return w.name == BarName; });
+    ASSERT_TRUE(bar) << context(qx);
+    if (c.dropAt) {
+        bar = qx.waitForWindow(
+            [&](const XWindow &w) { return w.id == bar->id && w.geometry.size() == BarSize; });
+        ASSERT_TRUE(bar) << context(qx);
+        ASSERT_TRUE(dragBar(*bar, *c.dropAt));
+    }
+
+    const QString moved = QStringLiteral("moved 0x%1 to %2,%3")
+                              .arg(bar->id, 0, 16)
+                              .arg(c.pushedTo.x())
+                              .arg(c.pushedTo.y());
+    EXPECT_TRUE(testsupport::pollUntil([&] { return keeper.output().contains(moved); }, 10s))
+        << keeper.output().toStdString();
+    const auto back = qx.waitForWindow(
+        [&](const XWindow &w) { return w.id == bar->id && w.geometry == c.docked; });
+    ASSERT_TRUE(back) << context(qx);
+    EXPECT_TRUE(testsupport::pollUntil(
+        [&] { return property(bar->id, "_NET_WM_STRUT_PARTIAL").isEmpty(); }, 10s));
+    EXPECT_EQ(property(bar->id, "_NET_WM_STRUT"), QString());
+    // Once only: the bar asks no more, so nothing moves it again.
+    EXPECT_EQ(keeper.output().count(QStringLiteral("moved")), 1) << keeper.output().toStdString();
+
+    ASSERT_TRUE(m_x.click(back->geometry.topLeft() + c.exitButton));
+    ASSERT_TRUE(qx.waitForExit()) << context(qx);
+    EXPECT_TRUE(testsupport::readFileBytes(m_root.filePath("Windows/Win.Ini"))
+                    .startsWith("[Quixbar]\n" + c.stored + "[Dovrane]\n"))
+        << testsupport::readFileBytes(m_root.filePath("Windows/Win.Ini")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PushedOutE2E, ::testing::ValuesIn(PushedCases),
+                         [](const ::testing::TestParamInfo<PushedCase> &row) {
                              QString name = QString::fromLatin1(row.param.name);
                              name.replace(QLatin1Char(' '), QLatin1Char('_'));
                              return name.toStdString();
