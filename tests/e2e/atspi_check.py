@@ -71,6 +71,25 @@ def main():
         windows = [w for w in app if w is not None]
         if [w.name for w in windows] != ["Halvane Quixbar"]:
             problems.append("windows %r, not the bar alone" % [w.name for w in windows])
+        # Window, then one tool bar named after the bar's hint, then the buttons; each step
+        # agrees going up and going down.
+        window = windows[0] if windows else None
+        bars = [c for c in window if c is not None] if window is not None else []
+        if [(b.getRoleName(), b.name) for b in bars] != [("tool bar", "Halvane Quixbar")]:
+            problems.append("the bar holds %r, not one tool bar" %
+                            [(b.getRoleName(), b.name) for b in bars])
+        else:
+            tool_bar = bars[0]
+            if tool_bar.parent != window or tool_bar.getIndexInParent() != 0:
+                problems.append("the tool bar does not lead back to the bar's window")
+            on_bar = [c for c in tool_bar if c is not None]
+            for i, child in enumerate(on_bar):
+                if child.getRoleName() != "push button":
+                    problems.append("a %s %r on the tool bar" % (child.getRoleName(), child.name))
+                if child.parent != tool_bar or child.getIndexInParent() != i:
+                    problems.append("button %r does not lead back to the tool bar" % child.name)
+            if len(on_bar) != len(seen.get("push button", [])):
+                problems.append("buttons off the tool bar")
         for node in seen.get("push button", []):
             if not node.getState().contains(pyatspi.STATE_FOCUSABLE):
                 problems.append("button %r cannot take the focus" % node.name)
