@@ -3,7 +3,7 @@
 and checks what a listener would hear of its controls.
 
     atspi_check.py launcher|config
-    atspi_check.py keys LAUNCHER-FOLDER
+    atspi_check.py keys LAUNCHER-FOLDER PRODUCT-FOLDER
 
 Waits up to 20 seconds for the program to appear on the bus. Prints every control it checked;
 exits 1, naming what is wrong, when a control has no name, a wrong name or role, markup in its
@@ -11,12 +11,15 @@ description, or a value that is missing.
 
 "keys" works the running bar from the keyboard under a window manager, as a user does: another
 program's window is active, a second start of the launcher from LAUNCHER-FOLDER brings the bar
-forward, then Right, End, Left, Shift+F10, Down three times, Escape twice (xdotool). It prints
-what a screen reader hears on the way (the focus and focused-state events, the menu showing) and
-exits 1 when an announcement is missing or wrong, or when the last Escape does not give the
-activation back to the other window.
+forward, then Right, Right, Return (which starts the telephone program, a stand-in in
+PRODUCT-FOLDER that writes the startup ID it got to "startup-id"), End, Left, Shift+F10, Down
+three times, Escape twice (xdotool). It prints what a screen reader hears on the way (the focus
+and focused-state events, the menu showing) and exits 1 when an announcement is missing or wrong,
+when the product's startup ID lacks the time of the key that started it, or when the last Escape
+does not give the activation back to the other window.
 """
 import os
+import re
 import subprocess
 import sys
 import time
@@ -188,7 +191,7 @@ def focus_heard(events, name, role):
     return (focus[-1], state[-1]) if focus and state else None
 
 
-def keys(launcher):
+def keys(launcher, products):
     app = find_application(PROGRAMS["launcher"])
     if app is None:
         print("FAIL: the launcher is not on the accessibility bus")
@@ -236,6 +239,19 @@ def keys(launcher):
 
         step("second start", second_start, "Halvane Dovrane")
         step("Right", lambda: xdotool("key", "Right"), "Halvane Dovrane Configuration")
+        step("Right", lambda: xdotool("key", "Right"), "Halvane Tazlo")
+        # With a screen reader listening, Qt hands key events on late and without their time;
+        # the start must still carry the X server time of the key.
+        id_file = os.path.join(products, "startup-id")
+        xdotool("key", "Return")
+        if wait_for(lambda: os.path.exists(id_file)):
+            with open(id_file) as started:
+                startup_id = started.read()
+            print("%-10s -> Halvane Tazlo started with the ID %s" % ("Return", startup_id))
+            if not re.search(r"_TIME[1-9][0-9]*$", startup_id):
+                problems.append("Return: the start's ID %r has no time" % startup_id)
+        else:
+            problems.append("Return: the telephone program did not start")
         step("End", lambda: xdotool("key", "End"), "Exit Quixbar")
         step("Left", lambda: xdotool("key", "Left"), "About Quixbar")
 
@@ -268,4 +284,4 @@ def keys(launcher):
 
 
 if __name__ == "__main__":
-    sys.exit(keys(sys.argv[2]) if sys.argv[1] == "keys" else main())
+    sys.exit(keys(sys.argv[2], sys.argv[3]) if sys.argv[1] == "keys" else main())

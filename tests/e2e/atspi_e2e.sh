@@ -47,14 +47,19 @@ done
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb HALVANE_WINDIR=$work/windows
 unset WAYLAND_DISPLAY QT_ACCESSIBILITY_BRIDGE 2>/dev/null || true
 mkdir -p "$HALVANE_WINDIR"
-printf '[Quixbar]\nRow=100\nCol=100\n[Dovrane]\nLanguage=eng\nAvailable Functions=1\nInstall Path=%s\nBWDpi=300\n' \
-  "$copier" >"$HALVANE_WINDIR/Win.Ini"
+# The telephone program: a stand-in that keeps the startup ID it was given.
+mkdir -p "$work/tz"
+printf '#!/bin/sh\nprintf "%%s" "$DESKTOP_STARTUP_ID" > startup-id.new && mv startup-id.new startup-id\n' \
+  >"$work/tz/Tz32"
+chmod +x "$work/tz/Tz32"
+printf '[Quixbar]\nRow=100\nCol=100\n[Dovrane]\nLanguage=eng\nAvailable Functions=1\nInstall Path=%s\nBWDpi=300\n[Tazlo]\nAvailable Functions=1\nInstall Path=%s\n' \
+  "$copier" "$work/tz" >"$HALVANE_WINDIR/Win.Ini"
 
 status=0
 (cd "$launcher" && exec ./Qx32) >"$work/launcher.log" 2>&1 &
 qx=$!
 /usr/bin/python3 "$here/atspi_check.py" launcher || status=1
-/usr/bin/python3 "$here/atspi_check.py" keys "$launcher" || status=1
+/usr/bin/python3 "$here/atspi_check.py" keys "$launcher" "$work/tz" || status=1
 kill "$qx" 2>/dev/null || true
 
 (cd "$copier" && exec ./DvConf32) >"$work/config.log" 2>&1 &
