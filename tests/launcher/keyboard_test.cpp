@@ -275,6 +275,8 @@ struct ToolBarCase
     QByteArray axis;
     // The buttons on the tool bar, in its order: the shown ones along the bar, then the hidden.
     const char *order;
+
+    friend void PrintTo(const ToolBarCase &row, std::ostream *out) { *out << row.name; }
 };
 
 class ToolBarTest : public BarKeyboardTest, public ::testing::WithParamInterface<ToolBarCase>
