@@ -336,9 +336,10 @@ void InstallBarKeys()
     DockLeftItem = NewMenuItem("DockLeftItem", DockLeftItemClick);
     ApplyMenuTexts();
 
-    // Screen readers call the bar by the form's hint; the ghost and the splash are for the eye
-    // only.
+    // Screen readers call the bar by the form's hint and find its buttons on a tool bar of that
+    // name; the ghost and the splash are for the eye only.
     QuixbarForm->setAccessibleName(platform::hint(QuixbarForm));
+    platform::presentAsToolBar(QuixbarForm, platform::hint(QuixbarForm));
     BarMenu->setAccessibleName(platform::hint(QuixbarForm));
     platform::hideFromScreenReaders(PositionForm);
     platform::hideFromScreenReaders(QBarForm);

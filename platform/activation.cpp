@@ -60,6 +60,36 @@ xcb_window_t activeWindow(xcb_connection_t *c)
     return window;
 }
 
+// Whether a window manager may give the window the focus: ICCCM says a window takes it unless its
+// WM_HINTS say it takes no input and it does not ask for WM_TAKE_FOCUS either (a clock, a
+// monitor). Window managers refuse to activate such a window; it is active only when a program
+// gave it the input focus directly.
+bool windowManagerMayFocus(xcb_connection_t *c, xcb_window_t window)
+{
+    const XcbReply<xcb_get_property_reply_t> hints(
+        xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 2), nullptr),
+        &std::free);
+    // Flags, then the input field, which counts only with the input flag.
+    constexpr uint32_t InputHint = 1;
+    uint32_t fields[2] = {0, 0};
+    if (!hints || xcb_get_property_value_length(hints.get()) < int(sizeof fields))
+        return true;
+    std::memcpy(fields, xcb_get_property_value(hints.get()), sizeof fields);
+    if (!(fields[0] & InputHint) || fields[1] != 0)
+        return true;
+    const XcbReply<xcb_get_property_reply_t> protocols(
+        xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window, internAtom(c, "WM_PROTOCOLS"), XCB_ATOM_ATOM, 0, 32),
+            nullptr),
+        &std::free);
+    if (!protocols)
+        return false;
+    const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(protocols.get()));
+    const auto count = xcb_get_property_value_length(protocols.get()) / int(sizeof(xcb_atom_t));
+    return std::find(atoms, atoms + count, internAtom(c, "WM_TAKE_FOCUS")) != atoms + count;
+}
+
 // The window of another program that was active last; none before one was seen.
 xcb_window_t s_previous = XCB_WINDOW_NONE;
 xcb_atom_t s_activeAtom = XCB_ATOM_NONE;
@@ -156,9 +186,15 @@ void activatePrevious(QWidget *window)
             : xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, s_previous), nullptr),
         &std::free);
     if (alive && activeWindow(c) != XCB_WINDOW_NONE) {
-        // As a pager asks: window managers honour it whatever the window's own last input.
-        sendActiveWindow(c, s_previous, 2, XCB_CURRENT_TIME,
-                         static_cast<xcb_window_t>(window->winId()));
+        if (windowManagerMayFocus(c, s_previous)) {
+            // As a pager asks: window managers honour it whatever the window's own last input.
+            sendActiveWindow(c, s_previous, 2, XCB_CURRENT_TIME,
+                             static_cast<xcb_window_t>(window->winId()));
+        } else {
+            // The window manager would refuse: the window gets the focus back the way it had
+            // it, and the window manager follows the focus.
+            xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, s_previous, XCB_CURRENT_TIME);
+        }
     } else {
         xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT,
                             XCB_CURRENT_TIME);

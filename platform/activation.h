@@ -15,8 +15,10 @@ namespace platform {
 // back to it. Called once, after the application object exists.
 void followActiveWindows();
 
-// Gives the activation back to the window of another program that had it last; without a window
-// manager that says which window is active, lets the focus follow the mouse again.
+// Gives the activation back to the window of another program that had it last: through the window
+// manager, or, for a window that takes no input from a window manager (a clock that a program
+// gave the focus directly), by giving it the focus again; without a window manager that says
+// which window is active, lets the focus follow the mouse again.
 void activatePrevious(QWidget *window);
 
 // Shows, raises and activates a window for a start of the program with the given startup

@@ -5,6 +5,7 @@
 #include "platform/settings/paths.h"
 #include "platform/widgets/x11.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -268,11 +269,32 @@ public:
         case QEvent::MouseButtonRelease:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-            lastUserTime = static_cast<QInputEvent *>(event)->timestamp();
+            // A key event may come without its time (see KeyTimeWatcher).
+            if (const auto time = static_cast<QInputEvent *>(event)->timestamp(); time != 0)
+                lastUserTime = time;
             break;
         default:
             break;
         }
+        return false;
+    }
+};
+
+// The time of each key the X server sends, taken before Qt makes a key event of it. While a screen
+// reader listens, Qt's accessibility bridge holds every key back for it and then delivers a copy
+// without the time; a start that a key asks for (Return on a product button) still carries the
+// time of that key, as one a click asks for carries the click's.
+class KeyTimeWatcher : public QAbstractNativeEventFilter
+{
+public:
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE)
+            lastUserTime = reinterpret_cast<const xcb_key_press_event_t *>(event)->time;
         return false;
     }
 };
@@ -415,6 +437,8 @@ void watchUserTime()
 {
     QCoreApplication::instance()->installEventFilter(
         new UserTimeWatcher(QCoreApplication::instance()));
+    static KeyTimeWatcher keyTimes;
+    QCoreApplication::instance()->installNativeEventFilter(&keyTimes);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // minimises windows as a desktop does: what a bare X server never shows.
 #include "support/files.h"
 #include "support/paths.h"
+#include "support/table.h"
 #include "support/xvfb.h"
 
 #include <QDir>
@@ -379,3 +380,83 @@ TEST_F(WindowManagerE2E, SecondStartAndTheKeyboardAlone)
     const QByteArray winIni = testsupport::readFileBytes(m_root.filePath("Windows/Win.Ini"));
     EXPECT_TRUE(winIni.startsWith("[Quixbar]\nRow=100\nCol=0\nAxis=V\n")) << winIni.toStdString();
 }
+
+namespace {
+
+struct GiveBackCase
+{
+    const char *name;
+    const char *program; // another program, whose window was active before the bar
+    const char *activation; // how it became active: the xdotool command
+
+    friend void PrintTo(const GiveBackCase &row, std::ostream *out) { *out << row.name; }
+};
+
+const GiveBackCase GiveBackRows[] = {
+    // An editor takes the focus: the window manager activates it as asked.
+    {"an editor activated by the window manager", "xedit", "windowactivate"},
+    // A clock takes no input; it is active only when a program gave it the focus directly.
+    {"a clock given the focus directly", "xclock", "windowfocus"},
+};
+
+class GiveBackE2E : public WindowManagerE2E, public ::testing::WithParamInterface<GiveBackCase>
+{
+protected:
+    // The window the window manager calls active (_NET_ACTIVE_WINDOW), or 0.
+    quint64 activeWindowNow() const
+    {
+        const auto out
+            = m_x.runTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+        return out ? out->trimmed().toULongLong() : 0;
+    }
+};
+
+} // namespace
+
+// The bar brought forward by a second start gives the activation back to the window that had it
+// when Escape is pressed, whichever way that window had it.
+TEST_P(GiveBackE2E, EscapeGivesTheActivationBack)
+{
+    const GiveBackCase &c = GetParam();
+    testsupport::XProgram qx(m_x);
+    ASSERT_TRUE(start(qx, "Qx/Qx32"));
+    const auto bar = waitForBar(qx);
+    ASSERT_TRUE(bar) << context(qx);
+    testsupport::XProgram other(m_x);
+    ASSERT_TRUE(other.start(QString::fromLatin1(c.program),
+                            {QStringLiteral("-geometry"), QStringLiteral("300x200+500+300")}));
+    // Not every such program names its process on its window; it is the only one of its kind.
+    quint64 otherWindow = 0;
+    ASSERT_TRUE(testsupport::pollUntil(
+        [&] {
+            const auto out
+                = m_x.runTool(QStringLiteral("xdotool"),
+                              {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                               QStringLiteral("--class"), QString::fromLatin1(c.program)});
+            otherWindow = out ? out->trimmed().split('\n').value(0).toULongLong() : 0;
+            return otherWindow != 0;
+        },
+        15s))
+        << context(other);
+    ASSERT_TRUE(m_x.runTool(QStringLiteral("xdotool"),
+                            {QString::fromLatin1(c.activation), QString::number(otherWindow)}));
+    ASSERT_TRUE(testsupport::pollUntil([&] { return activeWindowNow() == otherWindow; }, 10s))
+        << context(other);
+
+    testsupport::XProgram second(m_x);
+    ASSERT_TRUE(second.start(m_root.filePath("Qx/Qx32"), {}, m_root.filePath("Qx"),
+                             {{"HALVANE_WINDIR", m_root.filePath("Windows")},
+                              {"DESKTOP_STARTUP_ID", "e2e-escape_TIME0"}}));
+    ASSERT_TRUE(second.waitForExit()) << context(second);
+    ASSERT_TRUE(testsupport::pollUntil([&] { return activeWindowNow() == bar->id; }, 10s))
+        << context(qx);
+
+    ASSERT_TRUE(m_x.key(QStringLiteral("Escape")));
+    EXPECT_TRUE(testsupport::pollUntil([&] { return activeWindowNow() == otherWindow; }, 10s))
+        << context(qx);
+    EXPECT_EQ(m_x.focusedWindow(), otherWindow);
+    EXPECT_TRUE(qx.isRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, GiveBackE2E, ::testing::ValuesIn(GiveBackRows),
+                         testsupport::rowName<GiveBackCase>);

@@ -252,3 +252,115 @@ TEST_F(BarKeyboardTest, ScreenReadersFindAToolBar)
     key(Qt::Key_Right);
     EXPECT_TRUE(accessible(QuixbarForm->ConfigButton)->state().focused);
 }
+
+namespace {
+
+// Every node below Node names it as its parent, and Node gives each of its children the index
+// it has there: what screen readers rely on to walk the tree up and down.
+void expectConsistentTree(QAccessibleInterface *node, const QString &path = QStringLiteral("app"))
+{
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface *child = node->child(i);
+        const QString at = path + '/' + QString::number(i);
+        ASSERT_NE(child, nullptr) << at.toStdString();
+        EXPECT_EQ(child->parent(), node) << at.toStdString();
+        EXPECT_EQ(node->indexOfChild(child), i) << at.toStdString();
+        expectConsistentTree(child, at);
+    }
+}
+
+struct ToolBarCase
+{
+    const char *name;
+    QByteArray axis;
+    // The buttons on the tool bar, in its order: the shown ones along the bar, then the hidden.
+    const char *order;
+
+    friend void PrintTo(const ToolBarCase &row, std::ostream *out) { *out << row.name; }
+};
+
+class ToolBarTest : public BarKeyboardTest, public ::testing::WithParamInterface<ToolBarCase>
+{
+};
+
+const ToolBarCase ToolBarRows[] = {
+    {"a row", "H",
+     "QBarBtn DVButton ConfigButton PhoneButton HelpButton AboutButton ExitButton | OCRButton "
+     "CabinetButton"},
+    {"a column", "V",
+     "QBarBtn DVButton ConfigButton PhoneButton HelpButton AboutButton ExitButton | OCRButton "
+     "CabinetButton"},
+};
+
+} // namespace
+
+// A screen reader walks the bar's window to one tool bar named after the form's hint, and from
+// it to the buttons along the bar; every step up and down agrees, in a row and in a column.
+TEST_P(ToolBarTest, BetweenTheWindowAndTheButtons)
+{
+    const ToolBarCase &c = GetParam();
+    startActive("[Quixbar]\nAxis=" + c.axis + "\n" + productSections(true, false, false, true));
+    QuixbarForm->ConfigButton->setEnabled(false);
+    QAccessibleInterface *window = accessible(QuixbarForm);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    ASSERT_EQ(window->childCount(), 1);
+    QAccessibleInterface *toolBar = window->child(0);
+    ASSERT_NE(toolBar, nullptr);
+    EXPECT_EQ(toolBar->role(), QAccessible::ToolBar);
+    EXPECT_EQ(toolBar->text(QAccessible::Name), QStringLiteral("Halvane Quixbar"));
+    EXPECT_EQ(toolBar->parent(), window);
+    EXPECT_EQ(window->indexOfChild(toolBar), 0);
+    EXPECT_EQ(toolBar->rect(), window->rect());
+    EXPECT_FALSE(toolBar->state().invisible);
+    EXPECT_EQ(toolBar->window(), QuixbarForm->windowHandle());
+
+    QStringList order;
+    for (int i = 0; i < toolBar->childCount(); ++i) {
+        QAccessibleInterface *button = toolBar->child(i);
+        ASSERT_NE(button, nullptr);
+        auto *widget = qobject_cast<QWidget *>(button->object());
+        if (!order.isEmpty() && !widget->isVisibleTo(QuixbarForm) && !order.contains("|"))
+            order.append("|");
+        order.append(widget->objectName());
+        EXPECT_EQ(button->role(), QAccessible::Button);
+        EXPECT_EQ(button->text(QAccessible::Name), platform::hint(widget));
+        EXPECT_EQ(button->state().invisible, !widget->isVisibleTo(QuixbarForm));
+    }
+    EXPECT_EQ(order.join(' '), QString::fromLatin1(c.order));
+    EXPECT_TRUE(accessible(QuixbarForm->ConfigButton)->state().disabled);
+
+    // Down from the program, every node agrees with its parent.
+    expectConsistentTree(accessible(qApp));
+
+    // The focus and the places a pointer asks about are found through the tool bar.
+    QAccessibleInterface *dv = accessible(QuixbarForm->DVButton);
+    EXPECT_EQ(toolBar->focusChild(), dv);
+    key(Qt::Key_Right);
+    EXPECT_EQ(toolBar->focusChild(), accessible(QuixbarForm->PhoneButton));
+    const QPoint onHelp = accessible(QuixbarForm->HelpButton)->rect().center();
+    EXPECT_EQ(window->childAt(onHelp.x(), onHelp.y()), toolBar);
+    EXPECT_EQ(toolBar->childAt(onHelp.x(), onHelp.y()), accessible(QuixbarForm->HelpButton));
+
+    // The ghost's buttons stay the ghost's own.
+    QAccessibleInterface *ghostHandle = accessible(PositionForm->QBarBtn);
+    EXPECT_EQ(ghostHandle->parent(), accessible(PositionForm));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ToolBarTest, ::testing::ValuesIn(ToolBarRows),
+                         testsupport::rowName<ToolBarCase>);
+
+// A screen reader's press action presses a button as a click does; a disabled button offers none.
+TEST_F(BarKeyboardTest, PressActionClicks)
+{
+    startActive("[Quixbar]\n[Tazlo]\nAvailable Functions=0\nInstall Path=/opt/tz\n");
+    QAccessibleActionInterface *phone = accessible(QuixbarForm->PhoneButton)->actionInterface();
+    ASSERT_NE(phone, nullptr);
+    EXPECT_TRUE(phone->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    phone->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(testsupport::waitUntil([this] { return !launches.empty(); }));
+    const std::vector<std::pair<QString, QString>> expected = {{"Tz32.Exe", "/opt/tz"}};
+    EXPECT_EQ(launches, expected);
+    QuixbarForm->HelpButton->setEnabled(false);
+    EXPECT_TRUE(accessible(QuixbarForm->HelpButton)->actionInterface()->actionNames().isEmpty());
+}
