@@ -1,8 +1,11 @@
 #include "helpviewer.h"
 
+#include "platform/settings/atomicfile.h"
+#include "platform/settings/paths.h"
 #include "platform/widgets/form.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
@@ -11,11 +14,69 @@
 #include <QTextBrowser>
 #include <QToolBar>
 
+#include <fcntl.h>
+
 namespace help {
+namespace {
+
+// The help file's path arrives as platform::pathText() of the bytes the system gave, and a folder
+// name that is not UTF-8 must reach the kernel as those bytes: QFile and QUrl::fromLocalFile()
+// would turn them into replacement characters, which name another file. So the pages' URLs keep
+// the path's bytes percent-encoded, and every file is opened by its bytes.
+
+QUrl urlOfFile(const QString &path)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("file"));
+    url.setPath(QString::fromLatin1(platform::pathBytes(path).toPercentEncoding("/")),
+                QUrl::StrictMode);
+    return url;
+}
+
+QString fileOfUrl(const QUrl &url)
+{
+    if (!url.host().isEmpty())
+        return url.toLocalFile();
+    return platform::pathText(
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+}
+
+platform::files::Fd openFile(const QString &path)
+{
+    return platform::files::Fd(platform::files::retryOnIntr(
+        [&] { return ::open(platform::pathBytes(path).constData(), O_RDONLY | O_CLOEXEC); }));
+}
+
+bool isFile(const QString &path)
+{
+    return platform::files::isRegularFile(platform::pathBytes(path));
+}
+
+// The browser reads the pages and pictures of the help by their bytes' paths.
+class HelpBrowser : public QTextBrowser
+{
+public:
+    using QTextBrowser::QTextBrowser;
+
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        const QUrl url = source().resolved(name);
+        if (!url.isLocalFile())
+            return QTextBrowser::loadResource(type, name);
+        const platform::files::Fd fd = openFile(fileOfUrl(url));
+        QFile file;
+        if (!fd.valid() || !file.open(fd.get(), QIODevice::ReadOnly))
+            return {};
+        // Bytes, as QTextBrowser's own loading gives them: it finds an HTML page's encoding.
+        return file.readAll();
+    }
+};
+
+} // namespace
 
 HelpViewer::HelpViewer(QWidget *parent)
     : QMainWindow(parent)
-    , m_browser(new QTextBrowser(this))
+    , m_browser(new HelpBrowser(this))
     , m_back(new QAction(tr("&Back"), this))
     , m_contents(new QAction(tr("&Contents"), this))
 {
@@ -60,17 +121,16 @@ HelpViewer::HelpViewer(QWidget *parent)
 
 bool HelpViewer::openContents(const QString &file)
 {
-    const QFileInfo info(file);
-    if (!info.isFile()) {
+    if (!isFile(file)) {
         showMissing(tr("Cannot find the help file %1.").arg(file));
         return false;
     }
-    QFile probe(file);
-    if (!probe.open(QIODevice::ReadOnly)) {
+    if (!openFile(file).valid()) {
         showMissing(tr("Cannot read the help file %1.").arg(file));
         return false;
     }
-    m_start = QUrl::fromLocalFile(info.absoluteFilePath());
+    m_start = urlOfFile(
+        QDir::cleanPath(file.startsWith(u'/') ? file : platform::currentFolder() + u'/' + file));
     // The help file's name says nothing of its kind: it is HTML.
     m_browser->setSource(m_start, QTextDocument::HtmlResource);
     m_browser->clearHistory();
@@ -86,8 +146,8 @@ void HelpViewer::followLink(const QUrl &link)
         statusBar()->showMessage(tr("Not opened here: %1").arg(link.toDisplayString()));
         return;
     }
-    if (!QFileInfo(target.toLocalFile()).isFile()) {
-        statusBar()->showMessage(tr("Cannot find %1").arg(target.toLocalFile()));
+    if (!isFile(fileOfUrl(target))) {
+        statusBar()->showMessage(tr("Cannot find %1").arg(fileOfUrl(target)));
         return;
     }
     m_browser->setSource(target);
@@ -113,7 +173,7 @@ void HelpViewer::updateTitle()
 {
     QString title = m_browser->documentTitle().trimmed();
     if (title.isEmpty())
-        title = QFileInfo(m_browser->source().toLocalFile()).fileName();
+        title = QFileInfo(fileOfUrl(m_browser->source())).fileName();
     platform::setCaption(this, title.isEmpty() ? tr("Help") : title);
 }
 

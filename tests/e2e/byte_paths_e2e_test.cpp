@@ -33,7 +33,10 @@ const QString CompanyName = QStringLiteral("Nordhavn Prints");
 // The bar with only the copier installed: move handle, copier, configuration, Help, About, Exit.
 const QSize Bar(1 + 29 * 6, 22);
 const QPoint CopierButton(1 + 29 * 1 + 14, 11);
+const QPoint HelpButton(1 + 29 * 3 + 14, 11);
 const QPoint ExitButton(1 + 29 * 5 + 14, 11);
+// The title of the launcher's help file: the viewer shows it once it has read the file.
+const QString HelpTitle = QStringLiteral("Quixbar Help");
 
 // --- Files by their bytes --------------------------------------------------------------------
 
@@ -350,6 +353,35 @@ TEST_P(BytePaths, ConfigToolReadsAndStoresThere)
     }
 }
 
+// Help: of the two programs only the bar has it. Its help file lies in the program's folder, so
+// only that place matters; the viewer beside it gets the file's path as bytes.
+class BytePathsHelp : public BytePaths
+{
+};
+
+// Help opens the bar's help file from its folder: the viewer's window takes the file's title.
+TEST_P(BytePathsHelp, LauncherHelpShowsTheHelpFile)
+{
+    XProgram qx(m_x);
+    ASSERT_TRUE(start(qx, m_launcher, "Qx32")) << context(qx);
+    const auto bar = qx.waitForWindow([](const XWindow &w) {
+        return w.geometry.size() == Bar && w.geometry.topLeft() == QPoint(100, 100);
+    });
+    ASSERT_TRUE(bar) << context(qx);
+    ASSERT_TRUE(m_x.click(bar->geometry.topLeft() + HelpButton));
+    std::optional<QByteArray> found;
+    EXPECT_TRUE(pollUntil(
+        [&] {
+            found = m_x.runTool("xdotool",
+                                {"search", "--onlyvisible", "--name", '^' + HelpTitle + '$'});
+            return found && !found->trimmed().isEmpty();
+        },
+        15s))
+        << context(qx);
+    EXPECT_TRUE(qx.isRunning());
+    expectNothingElseWritten({});
+}
+
 const QByteArray Latin1 = "Caf\xE9 B\xFCro";
 const QByteArray NotText = "bad\xFF\xFE\xC3";
 
@@ -370,6 +402,12 @@ INSTANTIATE_TEST_SUITE_P(
         BytePathCase {"install path same bytes not text", Place::InstallSame, NotText},
         BytePathCase {"install path utf8 folder latin1", Place::InstallUtf8, Latin1},
         BytePathCase {"install path utf8 folder not text", Place::InstallUtf8, NotText}),
+    testsupport::rowName<BytePathCase>);
+
+INSTANTIATE_TEST_SUITE_P(
+    NotUtf8, BytePathsHelp,
+    ::testing::Values(BytePathCase {"program folder latin1", Place::ProgramFolder, Latin1},
+                      BytePathCase {"program folder not text", Place::ProgramFolder, NotText}),
     testsupport::rowName<BytePathCase>);
 
 } // namespace

@@ -1,5 +1,6 @@
 // The help viewer's window, in-process on the offscreen platform, and the launcher's help file.
 #include "helpviewer/helpviewer.h"
+#include "platform/settings/paths.h"
 #include "support/files.h"
 #include "support/paths.h"
 #include "support/printers.h"
@@ -16,6 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -146,6 +151,35 @@ TEST_F(HelpViewerTest, OpensWithinTheScreen)
     EXPECT_LE(m_viewer.frameGeometry().height(), free.height());
     if (free.width() >= 700 && free.height() >= 600) {
         EXPECT_EQ(m_viewer.size(), QSize(600, 520));
+    }
+}
+
+// Help in a folder whose name is not UTF-8 (Latin-1, or bytes that are no text) opens from the
+// bytes of its path, as the help command passes them, and so do the pages it links to.
+TEST_F(HelpViewerTest, OpensHelpInAFolderNamedByBytes)
+{
+    const auto put = [](const QByteArray &path, const QByteArray &bytes) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const bool written
+            = fd >= 0 && ::write(fd, bytes.constData(), bytes.size()) == bytes.size();
+        return ::close(fd) == 0 && written;
+    };
+    for (const QByteArray &name : {QByteArray("Caf\xE9 B\xFCro"), QByteArray("bad\xFF\xFE\xC3")}) {
+        SCOPED_TRACE(name.toHex().toStdString());
+        const QByteArray folder = QFile::encodeName(m_dir.path()) + '/' + name;
+        ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+        ASSERT_TRUE(put(folder + "/QX.HLP",
+                        "<html><head><title>Start</title></head><body>"
+                        "<a href=\"more.html\">more</a></body></html>"));
+        ASSERT_TRUE(put(folder + "/more.html", "<html><body><p>Further on</p></body></html>"));
+
+        ASSERT_TRUE(m_viewer.openContents(platform::pathText(folder + "/QX.HLP")));
+        EXPECT_EQ(shownTitle(), "Start");
+        EXPECT_EQ(m_viewer.browser()->toPlainText().toStdString(), "more");
+        m_viewer.followLink(QUrl("more.html"));
+        EXPECT_EQ(m_viewer.statusText().toStdString(), "");
+        EXPECT_EQ(shownTitle(), "more.html");
+        EXPECT_EQ(m_viewer.browser()->toPlainText().toStdString(), "Further on");
     }
 }
 

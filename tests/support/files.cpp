@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -31,6 +33,11 @@ TempFolder::~TempFolder()
     if (::testing::Test::HasFailure() && m_dir.isValid()) {
         m_dir.setAutoRemove(false);
         std::fprintf(stderr, "kept the failed test's folder %s\n", qPrintable(m_dir.path()));
+    } else if (m_dir.isValid()) {
+        // By the bytes of the names: QTemporaryDir goes through text, and a test's folder named
+        // with bytes that are not UTF-8 would stay behind.
+        std::error_code ignored;
+        std::filesystem::remove_all(QFile::encodeName(m_dir.path()).toStdString(), ignored);
     }
 }
 
