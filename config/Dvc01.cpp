@@ -18,7 +18,6 @@
 #include "shared/IniFiles.h"
 #include "shared/Language.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -379,11 +378,7 @@ void DvConfStartUp()
                                           QStringLiteral("x.BETA"));
     }
 
-    // Qt's own parts (tooltips, and the empty line every text field lays out as it is made) in
-    // the design's 8-point face as well: left in the platform's default face they would load a
-    // font of their own at start-up for nothing that is shown.
-    platform::designFamily();
-    QApplication::setFont(platform::sansSerifFont(platform::Pt8));
+    platform::useDesignFontForApplication();
     DvConfForm = App->createForm<TDvConfForm>();
     OpenWelcome(QStringLiteral("Dovrane Configuration"));
     AboutBox = App->createForm<TAboutBox>();

@@ -19,6 +19,8 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -86,6 +88,21 @@ QString designFamily()
         family = found != candidates.end() ? *found : candidates.back();
     }
     return family;
+}
+
+void useDesignFontForApplication()
+{
+    // Setting the application's font drops every class font, the platform theme's too: the
+    // windows Qt makes by itself get theirs back. A class font reaches the windows of its class
+    // and, through them, their controls.
+    static const char *const qtsOwn[] = {"QDialog", "QMessageBox", "QMenu", "QTipLabel"};
+    std::vector<std::pair<const char *, QFont>> platformFonts;
+    for (const char *own : qtsOwn)
+        platformFonts.emplace_back(own, QApplication::font(own));
+    designFamily();
+    QApplication::setFont(sansSerifFont(Pt8));
+    for (const auto &[own, font] : platformFonts)
+        QApplication::setFont(font, own);
 }
 
 void applyDesignFonts(QWidget *window)

@@ -36,6 +36,12 @@ QFont sansSerifFont(int pixels);
 
 // The installed family the design's fonts resolve to; loads the font database.
 QString designFamily();
+// Makes the design's 8-point face the application's font, for a program whose windows all show
+// text in the design's faces. Every text field lays out an empty line in the application's font
+// as it is made; left in the platform's face, that alone loads a font the program never shows.
+// What Qt makes and shows by itself (dialogs and message boxes, menus, tooltips) keeps the
+// platform's face. Loads the font database.
+void useDesignFontForApplication();
 // Gives every control of the window whose own font still lists the design's candidates the
 // installed family instead, keeping size, weight and width; the window's children follow.
 // Loads the font database the first time.

@@ -8,12 +8,15 @@
 #include "config/Message.h"
 #include "config/Program.h"
 #include "config/Welcome.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/radiogroup.h"
 #include "platform/widgets/spinedit.h"
 #include "shared/IniFiles.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -294,6 +297,19 @@ void expectFixedTexts()
     EXPECT_EQ(DvConfForm->SizeGroup->items(), items);
 }
 } // namespace
+
+// The application's font is the design's small face, for what Qt lays out unseen as controls are
+// made; the windows Qt makes by itself (message boxes, dialogs, menus, tooltips) keep the
+// platform's face, as they look in any other program.
+TEST_F(DvConfStartUpTest, QtsOwnWindowsKeepThePlatformFace)
+{
+    const QFont platformFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    writeInstallation();
+    startTool();
+    for (const char *own : {"QMessageBox", "QDialog", "QMenu", "QTipLabel"})
+        EXPECT_EQ(QApplication::font(own), platformFont) << own;
+    EXPECT_EQ(QApplication::font().families(), QStringList {platform::designFamily()});
+}
 
 // Every text of DvConf.Lng reaches its own control, literally, from the language's section.
 TEST_F(DvConfStartUpTest, LanguageTextsReachTheirControls)
