@@ -1,28 +1,9 @@
 // An ordinary window that asks the window manager to be maximised, as a user's maximised editor
 // or terminal is: "maximised", 200 x 100, with _NET_WM_STATE_MAXIMIZED_VERT and _HORZ set before
 // it maps. It stays until it is ended.
-#include <xcb/xcb.h>
+#include "xcbclient.h"
 
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-
-namespace {
-
-struct FreeDeleter
-{
-    void operator()(void *p) const { std::free(p); }
-};
-template<class T> using Reply = std::unique_ptr<T, FreeDeleter>;
-
-xcb_atom_t atom(xcb_connection_t *connection, const char *name)
-{
-    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-} // namespace
+using namespace xcbclient;
 
 int main()
 {

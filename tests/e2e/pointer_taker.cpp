@@ -2,21 +2,12 @@
 // program's pop-up does: it maps a small window of its own (placed without a window manager) at
 // the X and Y given, gives it the input focus and grabs the pointer for it. It prints one line,
 // "focus <ok|refused> pointer <grabbed|refused>", then holds on to both until it is ended.
-#include <xcb/xcb.h>
+#include "xcbclient.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
-namespace {
-
-struct FreeDeleter
-{
-    void operator()(void *p) const { std::free(p); }
-};
-template<class T> using Reply = std::unique_ptr<T, FreeDeleter>;
-
-} // namespace
+using namespace xcbclient;
 
 int main(int argc, char **argv)
 {
@@ -34,8 +25,7 @@ int main(int argc, char **argv)
                       XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
     xcb_map_window(connection, window);
     // A round trip: the window is viewable before the focus is given to it.
-    const Reply<xcb_get_input_focus_reply_t> roundTrip(
-        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    roundTrip(connection);
     const Reply<xcb_generic_error_t> focusError(
         xcb_request_check(connection,
                           xcb_set_input_focus_checked(connection, XCB_INPUT_FOCUS_POINTER_ROOT,

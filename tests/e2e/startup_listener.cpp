@@ -1,31 +1,14 @@
 // Listens on the root window for the desktop's startup notification messages, as a desktop
 // does, and prints each whole message on a line of its own as it arrives. It prints "ready" once
 // it listens, and runs until it is ended.
-#include <xcb/xcb.h>
+#include "xcbclient.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <string>
 
-namespace {
-
-struct FreeDeleter
-{
-    void operator()(void *p) const { std::free(p); }
-};
-template<class T> using Reply = std::unique_ptr<T, FreeDeleter>;
-
-xcb_atom_t atom(xcb_connection_t *connection, const char *name)
-{
-    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-} // namespace
+using namespace xcbclient;
 
 int main()
 {
@@ -38,8 +21,7 @@ int main()
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection, screen->root, XCB_CW_EVENT_MASK, &mask);
     // A round trip: the server has taken the mask before "ready" goes out.
-    const Reply<xcb_get_input_focus_reply_t> roundTrip(
-        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    roundTrip(connection);
     std::printf("ready\n");
     std::fflush(stdout);
     // Messages in progress, by the window that sends them.

@@ -4,27 +4,13 @@
 // (right of) it. It prints "ready" once it watches, then "moved ID to X,Y" for each move, and runs
 // until it is ended. Meant for a display without a window manager, where its moves take effect
 // as they are asked.
-#include <xcb/xcb.h>
+#include "xcbclient.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
+
+using namespace xcbclient;
 
 namespace {
-
-struct FreeDeleter
-{
-    void operator()(void *p) const { std::free(p); }
-};
-template<class T> using Reply = std::unique_ptr<T, FreeDeleter>;
-
-xcb_atom_t atom(xcb_connection_t *connection, const char *name)
-{
-    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
 
 // Moves window out of its own strip, if it lies in one.
 void keepOut(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t partial)
@@ -68,8 +54,7 @@ int main()
     const uint32_t rootMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, screen->root, XCB_CW_EVENT_MASK, &rootMask);
     // A round trip: the server has taken the mask before "ready" goes out.
-    const Reply<xcb_get_input_focus_reply_t> roundTrip(
-        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    roundTrip(connection);
     std::printf("ready\n");
     std::fflush(stdout);
     while (const Reply<xcb_generic_event_t> event {xcb_wait_for_event(connection)}) {
